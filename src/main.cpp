@@ -1,0 +1,18 @@
+#include "app/application.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+
+int main(int argc, char *argv[])
+{
+    // The program reads no command line of its own; only the program name reaches Qt.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QGuiApplication app(qtArgc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    Application quorvane(Application::Options{});
+    quorvane.start();
+    return app.exec();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "utils/result.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class HttpService;
+class KeyValueStorage;
+
+// The signed-in backend session. Persisted only through KeyValueStorage (the credential store).
+struct SupabaseSession {
+    QString accessToken;
+    QString refreshToken;
+    QDateTime expiresAt; // UTC
+
+    [[nodiscard]] QString toJsonText() const;
+    [[nodiscard]] static std::optional<SupabaseSession> fromJsonText(const QString &text);
+    [[nodiscard]] bool operator==(const SupabaseSession &) const = default;
+};
+
+struct SupabaseClientOptions {
+    enum class FlowType { Implicit, Pkce };
+    bool autoRefreshToken = true;
+    FlowType flowType = FlowType::Implicit;
+    bool detectSessionInUrl = true; // a desktop app receives no incoming links
+    bool persistSession = true;
+    int requestDeadlineMs = 20000;
+    // A token this close to expiry is refreshed before it is used, and the timer refreshes it
+    // this long before it expires.
+    int refreshMarginSeconds = 60;
+};
+
+// Thin client of the hosted backend: Supabase Auth (password and refresh grants) and PostgREST
+// reads. The user never signs in: a service account does, and a session whose refresh is
+// rejected is replaced by a new sign-in with that account.
+class SupabaseClient : public QObject {
+    Q_OBJECT
+public:
+    SupabaseClient(HttpService &http, KeyValueStorage &storage, QObject *parent = nullptr);
+
+    // Keeps the address, key and options and restores a persisted session (no network request).
+    void initialize(const QUrl &url, const QString &anonKey, const SupabaseClientOptions &options, QObject *context,
+                    std::function<void(Result<Done>)> done);
+    [[nodiscard]] bool isInitialized() const { return m_url.isValid() && !m_url.isEmpty(); }
+    [[nodiscard]] bool hasSession() const { return m_session.has_value(); }
+    [[nodiscard]] std::optional<SupabaseSession> session() const { return m_session; }
+
+    // The account used to sign in again when the session is gone or its refresh was rejected.
+    void setServiceAccount(const QString &email, const QString &password);
+    // Password grant; on success the session is kept and persisted.
+    void signInWithPassword(const QString &email, const QString &password, QObject *context,
+                            std::function<void(Result<Done>)> done);
+
+    // GET /rest/v1/<table>?<query> with the key and the session's bearer token; the rows of a
+    // JSON array. The token is refreshed first when it is about to expire.
+    void selectRows(const QString &table, const QUrlQuery &query, QObject *context,
+                    std::function<void(Result<QJsonArray>)> done);
+
+    static constexpr const char *sessionStorageKey = "supabase.session";
+
+signals:
+    void sessionChanged();
+
+private:
+    using AuthWaiter = std::function<void(std::optional<Failure>)>;
+    void tokenGrant(const QString &grantType, const QJsonObject &body, QObject *context,
+                    std::function<void(Result<Done>)> done);
+    void withFreshToken(AuthWaiter ready);
+    void refreshSession();
+    void finishAuth(std::optional<Failure> failure);
+    void adoptSession(SupabaseSession session);
+    void dropSession();
+    void scheduleRefresh();
+    [[nodiscard]] QNetworkRequest request(const QUrl &url, bool withBearer) const;
+
+    HttpService &m_http;
+    KeyValueStorage &m_storage;
+    QUrl m_url;
+    QString m_anonKey;
+    SupabaseClientOptions m_options;
+    QString m_email;
+    QString m_password;
+    std::optional<SupabaseSession> m_session;
+    bool m_authInFlight = false;
+    std::vector<AuthWaiter> m_authWaiters;
+    QTimer m_refreshTimer;
+};

@@ -1,0 +1,7 @@
+#include "utils/error_reporter.h"
+
+void ErrorReporter::report(const QLoggingCategory &category, const QString &detail, const QString &notice)
+{
+    qCWarning(category).noquote() << detail;
+    emit noticeRequested(notice);
+}

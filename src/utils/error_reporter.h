@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Where every failure of an operation started from the UI ends up unless it becomes a state:
+// one log line in the subsystem's category, and a transient notice with a fixed text.
+class ErrorReporter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application container")
+public:
+    using QObject::QObject;
+
+    // Logs `detail` (which must hold no secret) as a warning in `category` and asks the
+    // window to show `notice` for 4 seconds.
+    void report(const QLoggingCategory &category, const QString &detail, const QString &notice);
+
+signals:
+    // A notice for the user; the window's notice area shows it.
+    void noticeRequested(const QString &text);
+};

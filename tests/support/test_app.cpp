@@ -1,0 +1,29 @@
+#include "test_app.h"
+
+#include "app/app_container.h"
+#include "app/application.h"
+#include "services/store/store_service.h"
+#include "services/supabase/key_value_storage.h"
+
+TestApp::TestApp(bool openStore)
+{
+    registerQuorvaneQmlModule();
+    m_services = reopen();
+    if (openStore)
+        m_services->store().initialize(m_services->storeDirectory());
+    m_container = std::make_unique<AppContainer>(*m_services);
+    AppContainer::setInstance(m_container.get());
+}
+
+TestApp::~TestApp()
+{
+    AppContainer::setInstance(nullptr);
+    m_container.reset();
+    m_services.reset();
+}
+
+std::unique_ptr<AppServices> TestApp::reopen() const
+{
+    return std::make_unique<AppServices>(
+        AppServices::Config{m_dir.path(), std::make_unique<MemoryKeyValueStorage>()});
+}
