@@ -16,8 +16,9 @@ QByteArray HttpResult::header(const QByteArray &name) const {
 HttpResult BackendHttp::send(const QByteArray &verb, const QString &pathAndQuery,
                              const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
                              const std::function<void(const QByteArray &)> &onChunk) {
-    // The path and query are sent exactly as written (already percent-encoded where needed).
-    const QUrl url(m_base.toString() + pathAndQuery, QUrl::StrictMode);
+    // The path and query are sent as written; characters a URL cannot hold (such as "{") are
+    // percent-encoded on the way.
+    const QUrl url(m_base.toString() + pathAndQuery);
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -51,4 +52,11 @@ HttpResult BackendHttp::token(const QString &grant, const QJsonObject &body, con
     return send("POST", QStringLiteral("/auth/v1/token?grant_type=") + grant,
                 {{"apikey", apiKey.toUtf8()}, {"Content-Type", "application/json"}},
                 QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QString BackendHttp::signIn(const QString &email, const QString &password, const QString &apiKey) {
+    const HttpResult r =
+        token(QStringLiteral("password"),
+              {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, apiKey);
+    return r.json().object().value(QStringLiteral("access_token")).toString();
 }

@@ -32,6 +32,8 @@ public:
 
     // POST /auth/v1/token?grant_type=<grant> with a JSON body and the given apikey.
     HttpResult token(const QString &grant, const QJsonObject &body, const QString &apiKey);
+    // A password sign-in; the access token, or an empty text when it failed.
+    QString signIn(const QString &email, const QString &password, const QString &apiKey);
 
 private:
     QUrl m_base;

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "json_text.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
 
 struct TestSwitches;
-
-// A JSON answer: HTTP status and body.
-struct JsonReply {
-    int status = 200;
-    QByteArray body;
-};
 
 // The Supabase Auth (GoTrue) subset: password and refresh-token grants issuing HS256 JWT access
 // tokens signed with a secret made at start-up, refresh-token rotation with reuse detection, the

@@ -1,7 +1,9 @@
 #include "backend_router.h"
 
+#include "catalogue.h"
 #include "json_text.h"
 #include "request_log.h"
+#include "rest_query.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,18 +53,21 @@ QString word(AuthService::RefreshTokenState state) {
     }
 }
 
-JsonReply gatewayError(int status, const QString &message, const QString &hint) {
-    return {status, JsonText::ObjectWriter()
-                        .raw(u"message", JsonText::string(message))
-                        .raw(u"hint", JsonText::string(hint))
-                        .text()};
+// The body Supabase's API gateway answers with, before a request reaches a service.
+JsonReply gatewayError(int status, const QString &message, const QString &hint = {}) {
+    JsonText::ObjectWriter body;
+    body.raw(u"message", JsonText::string(message));
+    if (!hint.isEmpty())
+        body.raw(u"hint", JsonText::string(hint));
+    return {status, body.text()};
 }
 
 } // namespace
 
-BackendRouter::BackendRouter(BackendCredentials credentials, QObject *parent)
+BackendRouter::BackendRouter(BackendCredentials credentials, const Catalogue &catalogue, QObject *parent)
     : QObject(parent)
     , m_credentials(std::move(credentials))
+    , m_catalogue(catalogue)
     , m_auth(m_credentials.email, m_credentials.password, m_switches) {}
 
 void BackendRouter::handle(const HttpRequest &request, HttpExchange *exchange) {
@@ -77,16 +82,20 @@ void BackendRouter::handle(const HttpRequest &request, HttpExchange *exchange) {
         handleAuth(request, exchange);
         return;
     }
-    respondAfter(exchange, 0,
-                 gatewayError(404, QStringLiteral("no Route matched with those values"), QString()));
+    if (path.startsWith(u"/rest/v1/")) {
+        handleRest(request, exchange);
+        return;
+    }
+    respondAfter(exchange, 0, gatewayError(404, QStringLiteral("no Route matched with those values")));
 }
 
-void BackendRouter::respondAfter(HttpExchange *exchange, int delayMs, const JsonReply &reply) {
-    const auto send = [exchange, reply] {
+void BackendRouter::respondAfter(HttpExchange *exchange, int delayMs, const JsonReply &reply,
+                                 const HttpHeaders &headers) {
+    const auto send = [exchange, reply, headers] {
         if (reply.status == 204)
-            exchange->respond(204, QByteArray(), QByteArray());
+            exchange->respond(204, QByteArray(), QByteArray(), headers);
         else
-            exchange->respondJson(reply.status, reply.body);
+            exchange->respondJson(reply.status, reply.body, headers);
     };
     if (delayMs <= 0)
         send();
@@ -190,6 +199,60 @@ void BackendRouter::handleAuth(const HttpRequest &request, HttpExchange *exchang
         respondAfter(
             exchange, 0,
             authError(400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type")));
+}
+
+void BackendRouter::handleRest(const HttpRequest &request, HttpExchange *exchange) {
+    if (!checkApiKey(request, exchange))
+        return;
+    const QString tableName = QUrl::fromPercentEncoding(request.path).mid(QStringLiteral("/rest/v1/").size());
+    HttpHeaders headers;
+    const JsonReply reply = tableRead(request, tableName, &headers);
+    respondAfter(exchange, m_switches.restDelayMs, reply, headers);
+}
+
+JsonReply BackendRouter::tableRead(const HttpRequest &request, const QString &tableName,
+                                   HttpHeaders *headers) {
+    const QByteArray authorization = request.header("authorization");
+    const AuthService::TokenState token = m_auth.checkAuthorization(authorization);
+    if (token != AuthService::TokenState::Valid)
+        return AuthService::postgrestTokenError(token, authorization);
+
+    const CatalogueTable *table = m_catalogue.table(tableName);
+    if (!table)
+        return postgrestError(
+            404, QStringLiteral("PGRST205"),
+            QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(tableName));
+    if (request.method != "GET")
+        return postgrestError(
+            405, QStringLiteral("PGRST117"),
+            QStringLiteral("Unsupported HTTP method: %1").arg(QString::fromLatin1(request.method)));
+
+    RestErrorSwitch &injected = m_switches.restError;
+    if (!injected.table.isEmpty() && (injected.table == u"*" || injected.table == tableName)) {
+        const JsonReply reply = postgrestError(injected.status, injected.code, injected.message);
+        if (injected.times > 0 && --injected.times == 0)
+            injected = RestErrorSwitch();
+        return reply;
+    }
+
+    auto parsed = parseTableRead(*table, request.query);
+    if (const auto *error = std::get_if<JsonReply>(&parsed))
+        return *error;
+    const CatalogueRead &read = std::get<CatalogueRead>(parsed);
+    int rows = 0;
+    QString error;
+    const auto body = m_catalogue.read(read, &rows, &error);
+    if (!body) {
+        qWarning("local-backend: catalogue read failed: %s", qPrintable(error));
+        return postgrestError(500, QStringLiteral("XX000"),
+                              QStringLiteral("internal error reading the catalogue"));
+    }
+    // PostgREST's range of the rows answered, e.g. "11-13/*"; "*/*" for none.
+    const QByteArray range =
+        rows == 0 ? QByteArray("*/*")
+                  : QByteArray::number(read.offset) + '-' + QByteArray::number(read.offset + rows - 1) + "/*";
+    headers->append({"Content-Range", range});
+    return {200, *body};
 }
 
 QJsonObject BackendRouter::logEntry(const HttpRequest &request) const {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class Catalogue;
 class RequestLog;
 
 // The credentials the server accepts.
@@ -26,7 +27,7 @@ struct BackendCredentials {
 class BackendRouter : public QObject {
     Q_OBJECT
 public:
-    BackendRouter(BackendCredentials credentials, QObject *parent = nullptr);
+    BackendRouter(BackendCredentials credentials, const Catalogue &catalogue, QObject *parent = nullptr);
 
     void setRequestLog(RequestLog *log) { m_log = log; }
     void handle(const HttpRequest &request, HttpExchange *exchange);
@@ -34,14 +35,19 @@ public:
 private:
     void handleControl(const HttpRequest &request, HttpExchange *exchange);
     void handleAuth(const HttpRequest &request, HttpExchange *exchange);
+    void handleRest(const HttpRequest &request, HttpExchange *exchange);
+    [[nodiscard]] JsonReply tableRead(const HttpRequest &request, const QString &tableName,
+                                      HttpHeaders *headers);
 
     // Answers after `delayMs`; the answer is dropped when the connection closed meanwhile.
-    static void respondAfter(HttpExchange *exchange, int delayMs, const JsonReply &reply);
+    static void respondAfter(HttpExchange *exchange, int delayMs, const JsonReply &reply,
+                             const HttpHeaders &headers = {});
     // Supabase's gateway check of the "apikey" header; false when it already answered.
     bool checkApiKey(const HttpRequest &request, HttpExchange *exchange) const;
     [[nodiscard]] QJsonObject logEntry(const HttpRequest &request) const;
 
     BackendCredentials m_credentials;
+    const Catalogue &m_catalogue;
     TestSwitches m_switches;
     AuthService m_auth;
     RequestLog *m_log = nullptr;

@@ -4,6 +4,12 @@
 #include <QJsonValue>
 #include <QStringView>
 
+// A JSON answer: HTTP status and body.
+struct JsonReply {
+    int status = 200;
+    QByteArray body;
+};
+
 // JSON text written by hand where member order matters (rows keep their column order, like
 // PostgREST's); QJsonObject would sort the keys.
 namespace JsonText {

@@ -1,12 +1,37 @@
 #include "backend_router.h"
+#include "catalogue.h"
 #include "http_server.h"
 #include "request_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
+
+namespace {
+
+// The sample catalogue shipped with the repository: beside the binary (the build copies it
+// there), else in the source tree the binary was built from.
+QString defaultSeed() {
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("catalogue.json"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral(QUORVANE_SOURCE_CATALOGUE);
+}
+
+bool loadCatalogue(Catalogue &catalogue, const QString &data, QString *error) {
+    if (data.isEmpty())
+        return catalogue.loadSeed(defaultSeed(), error);
+    if (data.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        return catalogue.loadSeed(data, error);
+    return catalogue.openFile(data, error);
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -33,7 +58,17 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption logOption(
         QStringLiteral("request-log"),
         QStringLiteral("Append one JSON line per request to FILE (secrets masked)."), QStringLiteral("FILE"));
-    parser.addOptions({portOption, anonKeyOption, emailOption, passwordOption, geminiKeyOption, logOption});
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral(
+            "Catalogue to serve: a SQLite file (opened read-only) or a JSON seed (*.json). Default: "
+            "the sample catalogue of the repository."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption exportOption(
+        QStringLiteral("export-catalogue"),
+        QStringLiteral("Write the catalogue to a new SQLite file and exit."), QStringLiteral("FILE"));
+    parser.addOptions({portOption, anonKeyOption, emailOption, passwordOption, geminiKeyOption, dataOption,
+                       logOption, exportOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -42,6 +77,20 @@ int main(int argc, char *argv[]) {
     if (!portOk || port > 65535) {
         err << "local-backend: --port needs a number from 0 to 65535\n";
         return 2;
+    }
+
+    Catalogue catalogue;
+    QString catalogueError;
+    if (!loadCatalogue(catalogue, parser.value(dataOption), &catalogueError)) {
+        err << "local-backend: cannot load the catalogue: " << catalogueError << '\n';
+        return 1;
+    }
+    if (parser.isSet(exportOption)) {
+        if (!catalogue.exportTo(parser.value(exportOption), &catalogueError)) {
+            err << "local-backend: cannot export the catalogue: " << catalogueError << '\n';
+            return 1;
+        }
+        return 0;
     }
 
     RequestLog log;
@@ -54,7 +103,8 @@ int main(int argc, char *argv[]) {
     }
 
     BackendRouter router(BackendCredentials{parser.value(anonKeyOption), parser.value(emailOption),
-                                            parser.value(passwordOption), parser.value(geminiKeyOption)});
+                                            parser.value(passwordOption), parser.value(geminiKeyOption)},
+                         catalogue);
     router.setRequestLog(log.isOpen() ? &log : nullptr);
     HttpServer server(
         [&router](const HttpRequest &request, HttpExchange *exchange) { router.handle(request, exchange); });

@@ -81,6 +81,10 @@ bool readRestError(const QJsonValue &v, RestErrorSwitch *out, QString *error) {
         *error = QStringLiteral("restError needs a table (a name or \"*\")");
         return false;
     }
+    if (r.times == 0) {
+        *out = RestErrorSwitch(); // an error for zero reads is no error
+        return true;
+    }
     if (r.code.isEmpty())
         r.code = QStringLiteral("XX000");
     if (r.message.isEmpty())
