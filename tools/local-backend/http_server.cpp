@@ -243,7 +243,7 @@ void HttpExchange::abort() {
     m_keepAlive = false;
     m_done = true;
     if (m_socket)
-        m_socket->abort();
+        m_socket->disconnectFromHost(); // what was written before still goes out
     emit finished(false);
 }
 
