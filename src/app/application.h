@@ -36,7 +36,6 @@ public slots:
     void start();
 
 public:
-
     [[nodiscard]] AppServices &services() const { return *m_services; }
     [[nodiscard]] AppContainer *container() const { return m_container.get(); }
     [[nodiscard]] QQmlApplicationEngine *engine() const { return m_engine.get(); }

@@ -7,8 +7,7 @@
 class TstStore : public QObject {
     Q_OBJECT
 private slots:
-    void notInitialised()
-    {
+    void notInitialised() {
         StoreService store;
         QVERIFY_THROWS_EXCEPTION(StoreError, store.get(CollectionLayout::infoState(), 0));
     }
