@@ -26,8 +26,8 @@ Page {
                 delegate: NavBarItem {
                     required property int index
                     required property var modelData
-                    icon: modelData.icon
-                    activeIcon: modelData.activeIcon
+                    iconName: modelData.icon
+                    activeIconName: modelData.activeIcon
                     title: modelData.title
                     selected: App.routerProvider.selectedNavIndex === index
                     onActivated: App.routerProvider.goToNavItem(index)

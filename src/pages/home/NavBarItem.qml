@@ -8,8 +8,8 @@ import QtQuick.Layouts
 // icon and the title in a pill tinted with the primary colour when selected.
 AbstractButton {
     id: root
-    required property string icon
-    required property string activeIcon
+    required property string iconName
+    required property string activeIconName
     required property string title
     required property bool selected
     signal activated()
@@ -38,14 +38,13 @@ AbstractButton {
             anchors.centerIn: parent
             spacing: 8
             Label {
-                text: root.selected ? root.activeIcon : root.icon
+                text: root.selected ? root.activeIconName : root.iconName
                 font.family: "Material Icons"
                 font.pixelSize: 22
                 color: root.selected ? root.Material.primary : root.Material.foreground
                 Accessible.ignored: true
             }
             Label {
-                id: title
                 text: root.title
                 visible: root.selected
                 color: root.Material.primary
