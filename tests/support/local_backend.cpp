@@ -31,7 +31,7 @@ bool LocalBackend::start() {
                      QStringLiteral("--email"),       m_credentials.email,
                      QStringLiteral("--password"),    m_credentials.password,
                      QStringLiteral("--gemini-key"),  m_credentials.geminiKey,
-                     QStringLiteral("--request-log"), m_dir.filePath(QStringLiteral("requests.jsonl"))};
+                     QStringLiteral("--request-log"), requestLogPath()};
     args += m_extraArguments;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(program, args);
@@ -95,13 +95,17 @@ bool LocalBackend::control(const QJsonObject &settings) {
 }
 
 void LocalBackend::markLog() {
-    QFile f(m_dir.filePath(QStringLiteral("requests.jsonl")));
+    QFile f(requestLogPath());
     m_logMark = f.exists() ? f.size() : 0;
+}
+
+QString LocalBackend::requestLogPath() const {
+    return m_dir.filePath(QStringLiteral("requests.jsonl"));
 }
 
 QList<QJsonObject> LocalBackend::requests(const QString &pathPrefix) const {
     QList<QJsonObject> out;
-    QFile f(m_dir.filePath(QStringLiteral("requests.jsonl")));
+    QFile f(requestLogPath());
     if (!f.open(QIODevice::ReadOnly))
         return out;
     f.seek(m_logMark);
