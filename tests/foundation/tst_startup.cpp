@@ -103,7 +103,7 @@ private slots:
         QVERIFY(!QFile::exists(storeFile()));
         QCOMPARE(started.count(), 0);
 
-        QQuickWindow *window = ui::mainWindow(*app->engine());
+        auto *window = qobject_cast<QQuickWindow *>(app->failureWindow());
         QVERIFY(window);
         QVERIFY(ui::waitForName(window, Application::describe(Application::Step::SignIn)));
         QVERIFY(ui::findByName(window->contentItem(), "Quit"));
