@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Times Python's csv.reader, converting each field with int() or float() where it parses, on a
 statement file, and prints the figures next to bench_csv's (its JSON output) with their ratios.
+Both sides are measured in CPU time of the process (medians), so a busy machine skews neither.
 
     python_csv_reader.py STATEMENT.csv BENCH_CSV.json
 """
@@ -33,9 +34,9 @@ def main():
     size = len(text.encode("utf-8"))
     timings = []
     for _ in range(15):
-        start = time.perf_counter()
+        start = time.process_time()
         rows = read(text)
-        timings.append(time.perf_counter() - start)
+        timings.append(time.process_time() - start)
     python_ms = statistics.median(timings) * 1000
 
     with open(cpp_json) as f:
@@ -44,7 +45,7 @@ def main():
     def ms(name):
         b = results[name + "_median"]
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        return b["real_time"] * scale
+        return b["cpu_time"] * scale
 
     def mbps(name):
         b = results[name + "_median"]

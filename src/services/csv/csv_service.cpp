@@ -120,10 +120,17 @@ class CsvReader {
 public:
     CsvReader(CsvTable &table, const char16_t *begin, const char16_t *end, char16_t delimiter, char16_t quote)
         : m_table(table)
+        , m_pool(nullptr)
         , m_end(end)
         , m_p(begin)
         , m_delimiter(delimiter)
-        , m_quote(quote) {}
+        , m_quote(quote) {
+        m_table.m_text.resize(end - begin);
+        m_pool = reinterpret_cast<char16_t *>(m_table.m_text.data());
+    }
+
+    // Gives the text buffer its final length.
+    void finish() { m_table.m_text.truncate(m_poolSize); }
 
     template<bool Crlf> void run() {
         if (m_p == m_end)
@@ -180,14 +187,13 @@ private:
     // m_p is at the opening quote. Two quotes in a row stand for one; a single quote closes the quoting,
     // and a character after it other than a delimiter or line end is kept and resumes the quoting.
     template<bool Crlf> Ending quoted() {
-        QString &pool = m_table.m_text;
-        const qsizetype offset = pool.size();
+        const qsizetype offset = m_poolSize;
         const char16_t quote = m_quote;
         const char16_t *segment = m_p + 1;
         const char16_t *q = segment;
         for (;;) {
             q = findEither(q, m_end, quote, quote);
-            pool.append(reinterpret_cast<const QChar *>(segment), q - segment);
+            appendToPool(segment, q);
             if (q == m_end) {
                 // Never closed, or characters after the last closing quote: it counts as unquoted.
                 m_p = q;
@@ -195,7 +201,7 @@ private:
                 return Ending::Text;
             }
             if (q + 1 < m_end && q[1] == quote) {
-                pool.append(QChar(quote));
+                m_pool[m_poolSize++] = quote;
                 q += 2;
                 segment = q;
                 continue;
@@ -242,26 +248,23 @@ private:
         case csvnumber::NumberKind::NotANumber:
             break;
         }
-        QString &pool = m_table.m_text;
-        const qsizetype offset = pool.size();
-        pool.append(reinterpret_cast<const QChar *>(begin), end - begin);
+        const qsizetype offset = m_poolSize;
+        appendToPool(begin, end);
         m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, end - begin)});
     }
 
     // The field's text is pool[offset..].
     void addQuoted(qsizetype offset) {
-        m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, m_table.m_text.size() - offset)});
+        m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, m_poolSize - offset)});
     }
 
     void addUnclosed(qsizetype offset) {
-        QString &pool = m_table.m_text;
-        const auto *text = reinterpret_cast<const char16_t *>(pool.constData());
-        const csvnumber::ParsedNumber number = csvnumber::parse(text + offset, text + pool.size());
-        if (number.kind == csvnumber::NumberKind::NotANumber && pool.size() > offset) {
+        const csvnumber::ParsedNumber number = csvnumber::parse(m_pool + offset, m_pool + m_poolSize);
+        if (number.kind == csvnumber::NumberKind::NotANumber && m_poolSize > offset) {
             addQuoted(offset);
             return;
         }
-        pool.truncate(offset);
+        m_poolSize = offset;
         if (number.kind == csvnumber::NumberKind::Integer)
             m_table.appendInteger(number.integer());
         else if (number.kind == csvnumber::NumberKind::Real)
@@ -270,7 +273,16 @@ private:
             m_table.appendAbsent();
     }
 
+    void appendToPool(const char16_t *begin, const char16_t *end) {
+        std::memcpy(m_pool + m_poolSize, begin, size_t(end - begin) * sizeof(char16_t));
+        m_poolSize += end - begin;
+    }
+
     CsvTable &m_table;
+    // The table's text buffer, sized to the whole text: every text cell is at most as long as the
+    // characters it was read from, so writing into it never overruns. Trimmed to m_poolSize by finish().
+    char16_t *m_pool;
+    qsizetype m_poolSize = 0;
     const char16_t *const m_end;
     const char16_t *m_p;
     const char16_t m_delimiter;
@@ -286,16 +298,16 @@ CsvTable readText(QStringView text, char16_t delimiter, char16_t quote, bool crl
         return table;
     const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
     const auto *end = begin + text.size();
-    // Room for the most cells and rows the text can give (one more than its delimiters and line feeds)
-    // and for its characters (no text cell is longer than what it was read from), so that reading never
-    // moves what it has built. Untouched room costs no memory and squeeze() returns it.
+    // Room for the most cells and rows the text can give (one more than its delimiters and line feeds), so
+    // that reading never moves what it has built. Untouched room costs no memory and squeeze() returns it.
     const Counts counts = countLineFeedsAndDelimiters(begin, end, delimiter);
-    table.reserve(text.size(), counts.lineFeeds + counts.delimiters + 1, counts.lineFeeds + 1);
+    table.reserve(0, counts.lineFeeds + counts.delimiters + 1, counts.lineFeeds + 1);
     CsvReader reader(table, begin, end, delimiter, quote);
     if (crlf)
         reader.run<true>();
     else
         reader.run<false>();
+    reader.finish();
     table.squeeze();
     return table;
 }
