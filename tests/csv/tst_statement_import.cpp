@@ -1,10 +1,13 @@
 #include "app/app_container.h"
+#include "app/application.h"
 #include "pages/onboarding/info/csv_edit_model.h"
 #include "providers/info_notifier.h"
 #include "services/store/store_service.h"
 #include "test_app.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -311,6 +314,46 @@ private slots:
         QCOMPARE(model.problemText(), accepted ? QString() : u"File size must be less than 1MB"_qs);
         if (accepted)
             QVERIFY(model.table().rowCount() > 39'000);
+    }
+
+    // What a screen binds to is reachable from QML: the model, its problem enumeration, the header cells
+    // and the preview's labels.
+    void boundFromQml() {
+        registerQuorvaneQmlModule();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Quorvane
+            QtObject {
+                required property url file
+                readonly property CsvEditModel model: CsvEditModel {}
+                readonly property bool opened: model.openFile(file)
+                readonly property var headers: model.headerCells.map(cell => cell.text + (cell.selected ? "+" : "-"))
+                readonly property var labels: model.preview.headerTexts
+                readonly property bool isNotUtf8: model.problem === StatementProblem.NotUtf8
+                function untick(position) { return model.setColumnSelected(position, false) }
+            })",
+                          QUrl());
+        for (const auto &[file, opens] :
+             {std::pair{u"statement_5.csv"_qs, true}, {u"not_utf8.csv"_qs, false}}) {
+            std::unique_ptr<QObject> root(
+                component.createWithInitialProperties({{u"file"_qs, fixtureUrl(file)}}));
+            QVERIFY2(root, qPrintable(component.errorString()));
+            QCOMPARE(root->property("opened").toBool(), opens);
+            QCOMPARE(root->property("isNotUtf8").toBool(), !opens);
+            if (!opens)
+                continue;
+            QCOMPARE(root->property("headers").toStringList(),
+                     (QStringList{u"Date+"_qs, u"Description+"_qs, u"Amount+"_qs}));
+            QVariant ticked;
+            QVERIFY(QMetaObject::invokeMethod(root.get(), "untick", Q_RETURN_ARG(QVariant, ticked),
+                                              Q_ARG(QVariant, 0)));
+            QCOMPARE(ticked.toBool(), false);
+            QCOMPARE(root->property("headers").toStringList(),
+                     (QStringList{u"Date-"_qs, u"Description+"_qs, u"Amount+"_qs}));
+            QCOMPARE(root->property("labels").toStringList(), (QStringList{u"Description"_qs, u"Amount"_qs}));
+        }
     }
 
     // "Import" stores the statement in the profile, which saves it.

@@ -33,7 +33,7 @@ ParsedNumber realNumber(double value) {
     return {NumberKind::Real, std::bit_cast<quint64>(value)};
 }
 
-// [begin, end) is trimmed, non-empty ASCII.
+// Hexadecimal, exponents and long literals. [begin, end) is trimmed, non-empty ASCII.
 ParsedNumber parseAscii(const char *begin, const char *end) {
     const char *p = begin;
     const bool negative = *p == '-';

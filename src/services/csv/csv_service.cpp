@@ -113,9 +113,9 @@ CsvDialect detectDelimiterAndLineEnd(const char16_t *begin, const char16_t *end)
 
 } // namespace
 
-// One pass over the text. The quote character can be left undecided: until the first field that opens
-// with a double quote or an apostrophe, splitting does not depend on it, and that field decides it. This
-// gives the same result as detecting it beforehand with CSVService::detect().
+// Splits the text in one pass. The quote character can be left undecided: until the first field that
+// opens with a double quote or an apostrophe, splitting does not depend on it, and that field decides it.
+// This gives the same result as detecting it beforehand with CSVService::detect().
 class CsvReader {
 public:
     CsvReader(CsvTable &table, const char16_t *begin, const char16_t *end, char16_t delimiter, char16_t quote)
