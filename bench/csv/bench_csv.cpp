@@ -49,8 +49,8 @@ QByteArray generateStatement(qsizetype bytes) {
         const long long amountCents = (n % 2 == 0 ? -1 : 1) * static_cast<long long>(n % 250'000);
         balanceCents += amountCents;
         const int length = std::snprintf(
-            row, sizeof row, "%02u/%02u/2024,%s REF#%06u CARD 4821%s,%s%lld.%02lld,%s%lld.%02lld,%s\n", n % 12 + 1,
-            n / 12 % 28 + 1, merchant, next() % 1'000'000, merchant[0] == '"' ? "\"" : "",
+            row, sizeof row, "%02u/%02u/2024,%s REF#%06u CARD 4821%s,%s%lld.%02lld,%s%lld.%02lld,%s\n",
+            n % 12 + 1, n / 12 % 28 + 1, merchant, next() % 1'000'000, merchant[0] == '"' ? "\"" : "",
             amountCents < 0 ? "-" : "", std::llabs(amountCents) / 100, std::llabs(amountCents) % 100,
             balanceCents < 0 ? "-" : "", std::llabs(balanceCents) / 100, std::llabs(balanceCents) % 100,
             categories[n / 5 % std::size(categories)]);
@@ -98,19 +98,54 @@ void reportSize(benchmark::State &state, const QString &text) {
     state.counters["input_bytes"] = double(bytes);
 }
 
+// 1 MB inputs that stress one path each.
+QString makeWorstCase(int which) {
+    switch (which) {
+    case 0: // one quoted field
+        return u'"' + QString(statementBytes - 2, u'a') + u'"';
+    case 1: // only commas: 1,000,001 empty fields
+        return QString(statementBytes, u',');
+    case 2: // only line feeds: 1,000,000 rows of one absent cell
+        return QString(statementBytes, u'\n');
+    case 3: { // only numbers
+        QString text;
+        text.reserve(statementBytes);
+        const QString row = QStringLiteral("123456,-45.5,7.25e3,0x1F,-0.001,9007199254740993,1e-7,42\n");
+        while (text.size() + row.size() <= statementBytes)
+            text += row;
+        return text + QString(statementBytes - text.size(), u'7');
+    }
+    default: // a quoted field of doubled quotes
+        return u'"' + QString(statementBytes - 2, u'"') + u'"';
+    }
+}
+
+template<int Which> const QString &worstCase() {
+    static const QString text = makeWorstCase(Which);
+    return text;
+}
+
 void BM_ConvertToList(benchmark::State &state, const QString &(*text)()) {
     const QString &input = text();
     qsizetype rows = 0;
+    qsizetype cells = 0;
     for (auto _ : state) {
         CsvTable table = CSVService::instance().convertToList(input);
         rows = table.rowCount();
+        cells = table.cellCount();
         benchmark::DoNotOptimize(table);
     }
     reportSize(state, input);
     state.counters["rows"] = double(rows);
+    state.counters["cells"] = double(cells);
 }
 BENCHMARK_CAPTURE(BM_ConvertToList, statement, &statement)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ConvertToList, doubled_rows, &doubledStatement)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertToList, worst_quoted_field, &worstCase<0>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertToList, worst_only_commas, &worstCase<1>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertToList, worst_only_line_feeds, &worstCase<2>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertToList, worst_only_numbers, &worstCase<3>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertToList, worst_doubled_quotes, &worstCase<4>)->Unit(benchmark::kMillisecond);
 
 // What opening a chosen file costs after reading its bytes: strict decoding, then reading the table.
 void BM_DecodeAndConvertToList(benchmark::State &state) {
@@ -134,41 +169,6 @@ void BM_ConvertToCSV(benchmark::State &state, const QString &(*text)()) {
 }
 BENCHMARK_CAPTURE(BM_ConvertToCSV, statement, &statement)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ConvertToCSV, doubled_rows, &doubledStatement)->Unit(benchmark::kMicrosecond);
-
-// 1 MB inputs that stress one path each.
-QString worstCase(int which) {
-    switch (which) {
-    case 0: // one quoted field
-        return u'"' + QString(statementBytes - 2, u'a') + u'"';
-    case 1: // only commas: 1,000,001 empty fields
-        return QString(statementBytes, u',');
-    case 2: // only line feeds: 1,000,000 rows of one absent cell
-        return QString(statementBytes, u'\n');
-    case 3: { // only numbers
-        QString text;
-        text.reserve(statementBytes);
-        const QString row = QStringLiteral("123456,-45.5,7.25e3,0x1F,-0.001,9007199254740993,1e-7,42\n");
-        while (text.size() + row.size() <= statementBytes)
-            text += row;
-        return text + QString(statementBytes - text.size(), u'7');
-    }
-    default: // a quoted field of doubled quotes
-        return u'"' + QString(statementBytes - 2, u'"') + u'"';
-    }
-}
-
-void BM_WorstCase(benchmark::State &state) {
-    const QString input = worstCase(int(state.range(0)));
-    qsizetype cells = 0;
-    for (auto _ : state) {
-        CsvTable table = CSVService::instance().convertToList(input);
-        cells = table.cellCount();
-        benchmark::DoNotOptimize(table);
-    }
-    reportSize(state, input);
-    state.counters["cells"] = double(cells);
-}
-BENCHMARK(BM_WorstCase)->ArgName("case")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 int writeStatement(const char *path) {
     QFile file(QString::fromLocal8Bit(path));

@@ -67,10 +67,15 @@ def main():
         f"convertToCSV, twice the rows:  {ms('BM_ConvertToCSV/doubled_rows'):8.3f} ms"
         f"  -> {ms('BM_ConvertToCSV/doubled_rows') / write_ms:.2f} times",
     ]
-    names = ["one quoted field", "only commas (1,000,001 empty fields)", "only line feeds", "only numbers",
-             "one field of doubled quotes"]
-    for case, name in enumerate(names):
-        lines.append(f"worst case, {name}: {ms(f'BM_WorstCase/case:{case}'):.2f} ms (target < 50 ms)")
+    worst_cases = {
+        "worst_quoted_field": "one quoted field",
+        "worst_only_commas": "only commas (1,000,001 empty fields)",
+        "worst_only_line_feeds": "only line feeds (1,000,000 rows)",
+        "worst_only_numbers": "only numbers",
+        "worst_doubled_quotes": "one quoted field of doubled quotes",
+    }
+    for case, name in worst_cases.items():
+        lines.append(f"worst case, {name}: {ms(f'BM_ConvertToList/{case}'):.2f} ms (target < 50 ms)")
     print("\n".join(lines))
 
 
