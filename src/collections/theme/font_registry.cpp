@@ -89,7 +89,10 @@ QString FontRegistry::emojiFamily() {
 }
 
 bool FontRegistry::registerFonts() {
-    Q_ASSERT(qGuiApp);
+    if (!qGuiApp) {
+        qCWarning(lcUi) << "fonts can only be registered once the GUI application exists";
+        return false;
+    }
     static const bool allLoaded = [] {
         bool ok = true;
         for (const QString &file : bundledFiles()) {

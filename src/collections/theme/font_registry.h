@@ -44,7 +44,8 @@ public:
     [[nodiscard]] static QString genosFamily();
 
     // Adds the bundled fonts and the family substitutions. Safe to call more than once; needs a
-    // QGuiApplication. False when a bundled font could not be loaded (logged).
+    // QGuiApplication. False when a bundled font could not be loaded (logged). The Theme and
+    // Fonts singletons call it, so any themed QML has the fonts.
     static bool registerFonts();
 
     // The icon of that name ("settings", "settings_outline", ...), if the table has it.

@@ -1,12 +1,16 @@
 #include "theme.h"
 
+#include "font_registry.h"
 #include "system_theme.h"
 #include "theme_data.h"
 
 Theme::Theme(QObject *parent)
     : QObject(parent)
     , m_light(createTheme(material::Brightness::Light, this))
-    , m_dark(createTheme(material::Brightness::Dark, this)) {}
+    , m_dark(createTheme(material::Brightness::Dark, this)) {
+    // The theme's text styles and icons need the bundled faces.
+    FontRegistry::registerFonts();
+}
 
 void Theme::setDark(bool dark) {
     if (m_isDark == dark)
