@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
+class AppRouter;
 class AppServices;
 class ErrorReporter;
 class InfoNotifier;
@@ -12,6 +14,7 @@ class PreferencesNotifier;
 class QJSEngine;
 class QQmlEngine;
 
+Q_MOC_INCLUDE("collections/routes/router.h")
 Q_MOC_INCLUDE("providers/info_notifier.h")
 Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
@@ -28,6 +31,12 @@ class AppContainer : public QObject {
     Q_PROPERTY(PreferencesNotifier *preferencesProvider READ preferencesProvider CONSTANT)
     // Failures that become notices.
     Q_PROPERTY(ErrorReporter *errorReporter READ errorReporter CONSTANT)
+    // The navigation map.
+    Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
+    // The home shell's entries: [{icon, activeIcon, name, path, title}].
+    Q_PROPERTY(QVariantList navItems READ navItemList CONSTANT)
+    // Whether the dark theme shows: the preference, or the host's setting for "system".
+    Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY darkThemeChanged)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -37,14 +46,29 @@ public:
     [[nodiscard]] InfoNotifier *infoProvider();
     [[nodiscard]] PreferencesNotifier *preferencesProvider();
     [[nodiscard]] ErrorReporter *errorReporter() const;
+    [[nodiscard]] AppRouter *routerProvider();
+    [[nodiscard]] static QVariantList navItemList();
+    [[nodiscard]] bool darkTheme();
+    // Whether the host is set to a dark appearance.
+    [[nodiscard]] static bool hostPrefersDark();
 
     // The container QML engines hand out; set before the first QML file loads.
     static void setInstance(AppContainer *container);
     [[nodiscard]] static AppContainer *instance();
     static AppContainer *create(QQmlEngine *, QJSEngine *);
 
+signals:
+    void darkThemeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateDarkTheme();
+
     AppServices &m_services;
+    bool m_darkTheme = false;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
+    AppRouter *m_router = nullptr;
 };
