@@ -12,7 +12,8 @@ QString SupabaseSession::toJsonText() const
 {
     const QJsonObject o{{QStringLiteral("access_token"), accessToken},
                         {QStringLiteral("refresh_token"), refreshToken},
-                        {QStringLiteral("expires_at"), expiresAt.toSecsSinceEpoch()}};
+                        {QStringLiteral("expires_at"), expiresAt.toSecsSinceEpoch()},
+                        {QStringLiteral("issued_at"), issuedAt.isValid() ? issuedAt.toSecsSinceEpoch() : 0}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -26,7 +27,17 @@ std::optional<SupabaseSession> SupabaseSession::fromJsonText(const QString &text
     if (s.accessToken.isEmpty() || s.refreshToken.isEmpty() || expiresAt <= 0)
         return std::nullopt;
     s.expiresAt = QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
+    const qint64 issuedAt = o.value(QStringLiteral("issued_at")).toInteger();
+    if (issuedAt > 0 && issuedAt <= expiresAt)
+        s.issuedAt = QDateTime::fromSecsSinceEpoch(issuedAt, Qt::UTC);
     return s;
+}
+
+qint64 SupabaseSession::renewLeadMs(qint64 marginMs) const
+{
+    if (!issuedAt.isValid())
+        return marginMs;
+    return std::min(marginMs, issuedAt.msecsTo(expiresAt) / 2);
 }
 
 namespace {
@@ -40,8 +51,8 @@ std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body)
     const qint64 expiresIn = o.value(QStringLiteral("expires_in")).toInteger();
     if (s.accessToken.isEmpty() || s.refreshToken.isEmpty() || (expiresAt <= 0 && expiresIn <= 0))
         return std::nullopt;
-    s.expiresAt = expiresAt > 0 ? QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC)
-                                : QDateTime::currentDateTimeUtc().addSecs(expiresIn);
+    s.issuedAt = QDateTime::currentDateTimeUtc();
+    s.expiresAt = expiresIn > 0 ? s.issuedAt.addSecs(expiresIn) : QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
     return s;
 }
 } // namespace
@@ -52,9 +63,12 @@ SupabaseClient::SupabaseClient(HttpService &http, KeyValueStorage &storage, QObj
     , m_storage(storage)
 {
     m_refreshTimer.setSingleShot(true);
+    // Renew ahead of expiry, whatever a precise clock reading would say at the moment it fires.
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        if (m_session)
-            withFreshToken([](std::optional<Failure>) {});
+        if (!m_session || m_authInFlight)
+            return;
+        m_authInFlight = true;
+        refreshSession();
     });
 }
 
@@ -162,8 +176,8 @@ void SupabaseClient::scheduleRefresh()
     if (!m_options.autoRefreshToken || !m_session)
         return;
     const qint64 msLeft = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt);
-    const qint64 margin = qint64(m_options.refreshMarginSeconds) * 1000;
-    m_refreshTimer.start(int(std::clamp<qint64>(msLeft - margin, 0, 24LL * 3600 * 1000)));
+    const qint64 lead = m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
+    m_refreshTimer.start(int(std::clamp<qint64>(msLeft - lead, 0, 24LL * 3600 * 1000)));
 }
 
 // Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
@@ -172,7 +186,8 @@ void SupabaseClient::scheduleRefresh()
 void SupabaseClient::withFreshToken(AuthWaiter ready)
 {
     const bool fresh =
-        m_session && QDateTime::currentDateTimeUtc().secsTo(m_session->expiresAt) > m_options.refreshMarginSeconds / 2;
+        m_session && QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt) >
+                         m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
     if (fresh && !m_authInFlight) {
         ready(std::nullopt);
         return;

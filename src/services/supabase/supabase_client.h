@@ -22,6 +22,11 @@ struct SupabaseSession {
     QString accessToken;
     QString refreshToken;
     QDateTime expiresAt; // UTC
+    QDateTime issuedAt;  // UTC, when this client received it; invalid when unknown
+
+    // How long before expiry the token is renewed: the configured margin, but never more than
+    // half the token's lifetime, so short-lived tokens are not renewed in a loop.
+    [[nodiscard]] qint64 renewLeadMs(qint64 marginMs) const;
 
     [[nodiscard]] QString toJsonText() const;
     [[nodiscard]] static std::optional<SupabaseSession> fromJsonText(const QString &text);
@@ -35,8 +40,8 @@ struct SupabaseClientOptions {
     bool detectSessionInUrl = true; // a desktop app receives no incoming links
     bool persistSession = true;
     int requestDeadlineMs = 20000;
-    // A token this close to expiry is refreshed before it is used, and the timer refreshes it
-    // this long before it expires.
+    // A token this close to expiry (at most half its lifetime) is refreshed before it is used,
+    // and the timer refreshes it this long before it expires.
     int refreshMarginSeconds = 60;
 };
 
