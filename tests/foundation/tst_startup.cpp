@@ -183,6 +183,32 @@ private slots:
         QTest::qWait(3000); // one renewal at about 2 s, none before
         QCOMPARE(countGrants(m_backend.requests("/auth/v1/token"), "refresh_token"), 1);
     }
+
+    void sessionTheServerNoLongerAcceptsIsRenewedOnce()
+    {
+        // A session kept from an earlier server: unknown tokens that have not expired yet.
+        auto keychain = std::make_shared<MemoryKeyValueStorage>();
+        SupabaseSession stale{"not.a.token", "unknown-refresh-token",
+                              QDateTime::currentDateTimeUtc().addSecs(3600), QDateTime::currentDateTimeUtc()};
+        keychain->write(SupabaseClient::sessionStorageKey, stale.toJsonText());
+        auto app = makeApp(keychain);
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(started.count() == 1 || started.wait(10000));
+        QVERIFY(m_backend.requests("/auth/v1/token").isEmpty()); // restored: no sign-in at start
+
+        std::optional<Result<QJsonArray>> rows;
+        app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
+                                               [&](Result<QJsonArray> r) { rows = std::move(r); });
+        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
+        QVERIFY(!rows->value().isEmpty());
+        const auto log = m_backend.requests();
+        QCOMPARE(log.size(), 4); // refused read, refused refresh, sign-in, read
+        QCOMPARE(countGrants(log, "refresh_token"), 1);
+        QCOMPARE(countGrants(log, "password"), 1);
+        QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/"));
+    }
 };
 
 QTEST_MAIN(TstStartup)

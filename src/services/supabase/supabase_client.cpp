@@ -180,6 +180,20 @@ void SupabaseClient::scheduleRefresh()
     m_refreshTimer.start(int(std::clamp<qint64>(msLeft - lead, 0, 24LL * 3600 * 1000)));
 }
 
+// Renews the session now, whatever its expiry says, joining an exchange already running.
+void SupabaseClient::renewSession(AuthWaiter ready)
+{
+    m_authWaiters.push_back(std::move(ready));
+    if (m_authInFlight)
+        return;
+    m_authInFlight = true;
+    if (m_session)
+        refreshSession();
+    else
+        signInWithPassword(m_email, m_password, this,
+                           [this](Result<Done> r) { finishAuth(r.ok() ? std::nullopt : std::optional(r.failure())); });
+}
+
 // Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
 // when it is about to expire, after a sign-in with the service account when there is none.
 // Concurrent callers share one auth exchange.
@@ -192,15 +206,7 @@ void SupabaseClient::withFreshToken(AuthWaiter ready)
         ready(std::nullopt);
         return;
     }
-    m_authWaiters.push_back(std::move(ready));
-    if (m_authInFlight)
-        return;
-    m_authInFlight = true;
-    if (m_session)
-        refreshSession();
-    else
-        signInWithPassword(m_email, m_password, this,
-                           [this](Result<Done> r) { finishAuth(r.ok() ? std::nullopt : std::optional(r.failure())); });
+    renewSession(std::move(ready));
 }
 
 void SupabaseClient::refreshSession()
@@ -243,34 +249,53 @@ void SupabaseClient::selectRows(const QString &table, const QUrlQuery &query, QO
         done(Failure{QStringLiteral("The backend client is not initialised."), QStringLiteral("config")});
         return;
     }
-    QPointer<QObject> guard(context);
-    withFreshToken([this, table, query, guard, done](std::optional<Failure> authFailure) {
+    withFreshToken([this, table, query, guard = QPointer<QObject>(context), done](std::optional<Failure> authFailure) {
         if (!guard)
             return;
         if (authFailure) {
             done(*authFailure);
             return;
         }
-        QUrl url = m_url;
-        url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") + table);
-        url.setQuery(query);
-        qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
-        m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
-                    [done](const HttpResponse &response) {
-                        if (!response.isSuccess()) {
-                            const Failure f = HttpService::failureFrom(response);
-                            qCWarning(lcBackend).noquote() << "table read failed:" << f.httpStatus << f.code << f.message;
-                            done(f);
-                            return;
-                        }
-                        QJsonParseError error{};
-                        const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
-                        if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-                            done(Failure{QStringLiteral("The backend sent rows that are not a JSON array."),
-                                         QStringLiteral("bad_rows"), response.status});
-                            return;
-                        }
-                        done(doc.array());
-                    });
+        sendSelect(table, query, guard, done, true);
     });
+}
+
+void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
+                                std::function<void(Result<QJsonArray>)> done, bool mayRenew)
+{
+    QUrl url = m_url;
+    url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") + table);
+    url.setQuery(query);
+    qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
+    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
+                [this, table, query, guard, done, mayRenew](const HttpResponse &response) {
+                    if (response.status == 401 && mayRenew) {
+                        // The server no longer accepts this token (revoked, or issued by an
+                        // earlier server): renew the session once and ask again.
+                        qCInfo(lcBackend) << "access token refused; renewing the session";
+                        renewSession([this, table, query, guard, done](std::optional<Failure> f) {
+                            if (!guard)
+                                return;
+                            if (f)
+                                done(*f);
+                            else
+                                sendSelect(table, query, guard, done, false);
+                        });
+                        return;
+                    }
+                    if (!response.isSuccess()) {
+                        const Failure f = HttpService::failureFrom(response);
+                        qCWarning(lcBackend).noquote() << "table read failed:" << f.httpStatus << f.code << f.message;
+                        done(f);
+                        return;
+                    }
+                    QJsonParseError error{};
+                    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+                    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+                        done(Failure{QStringLiteral("The backend sent rows that are not a JSON array."),
+                                     QStringLiteral("bad_rows"), response.status});
+                        return;
+                    }
+                    done(doc.array());
+                });
 }

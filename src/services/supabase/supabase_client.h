@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -81,6 +82,9 @@ private:
     void tokenGrant(const QString &grantType, const QJsonObject &body, QObject *context,
                     std::function<void(Result<Done>)> done);
     void withFreshToken(AuthWaiter ready);
+    void renewSession(AuthWaiter ready);
+    void sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
+                    std::function<void(Result<QJsonArray>)> done, bool mayRenew);
     void refreshSession();
     void finishAuth(std::optional<Failure> failure);
     void adoptSession(SupabaseSession session);
