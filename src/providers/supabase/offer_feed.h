@@ -67,7 +67,8 @@ signals:
 
 protected:
     struct View {
-        bool loading = false;
+        bool loading = true; // a feed starts with its first load
+
         bool error = false;
         bool loadingNextPage = false;
         bool current = false;
