@@ -91,6 +91,7 @@ private slots:
     void tenRowsThenEmptyPage();
     void elevenThenThreeRows_data() { kinds_data(); }
     void elevenThenThreeRows();
+    void secondFetchMoreWhileLoadingAppendsOnce();
     void emptyFirstPage_data() { kinds_data(); }
     void emptyFirstPage();
     void switchingBackResumesWithoutRequest_data() { kinds_data(); }
@@ -209,6 +210,21 @@ void TestOfferFeeds::elevenThenThreeRows() {
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(heldLists(h.container(), kind).last(), k.fourteenRows + QStringLiteral(":14"));
+}
+
+void TestOfferFeeds::secondFetchMoreWhileLoadingAppendsOnce() {
+    CatalogueHarness h(m_backend, personalProfile());
+    OfferFeed *feed = h.container().depositProvider();
+    QVERIFY(settled(feed));
+    feed->setCategory(QStringLiteral("savings"));
+    QVERIFY(settled(feed));
+    QVERIFY(m_backend.control({{"restDelayMs", 200}}));
+    feed->fetchMore();
+    feed->fetchMore();
+    QVERIFY(settled(feed));
+    QTest::qWait(400);
+    QCOMPARE(feed->offers()->count(), 14);
+    QCOMPARE(feed->offset(), 11);
 }
 
 void TestOfferFeeds::emptyFirstPage() {
