@@ -14,12 +14,9 @@ AppServices::AppServices(Config config, QObject *parent)
                                : std::make_unique<KeychainKeyValueStorage>(QStringLiteral("Quorvane")))
     , m_http(new HttpService(this))
     , m_supabase(new SupabaseClient(*m_http, *m_secrets, this))
-    , m_errors(new ErrorReporter(this))
-{
-}
+    , m_errors(new ErrorReporter(this)) {}
 
-AppServices::~AppServices()
-{
+AppServices::~AppServices() {
     // The backend client's pending callbacks may touch the secret storage: end them first.
     delete m_supabase;
 }
