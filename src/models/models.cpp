@@ -36,10 +36,10 @@ constexpr EnumEntry<SupabaseCreditCategory> creditCategories[] = {
 };
 
 // Shared by rewardChecking and rewards.
-constexpr MaterialIcon rewardIcon{"redeem", 0xe8b1};
+constexpr CategoryIcon rewardIcon{"redeem", 0xe8b1};
 
 // Indexed by value; code points of the Material Icons font.
-constexpr MaterialIcon depositIcons[] = {
+constexpr CategoryIcon depositIcons[] = {
     {"account_balance_wallet", 0xe850}, // checking
     {"savings", 0xe2eb},                // savings
     {"show_chart", 0xe6e1},             // mma
@@ -54,7 +54,7 @@ constexpr MaterialIcon depositIcons[] = {
     {"business", 0xe0af},               // businessChecking
 };
 
-constexpr MaterialIcon creditIcons[] = {
+constexpr CategoryIcon creditIcons[] = {
     {"emoji_events", 0xea23},      // best
     rewardIcon,                    // rewards
     {"card_giftcard", 0xe8f6},     // bonuses
@@ -83,10 +83,10 @@ std::span<const EnumEntry<SupabaseCreditCategory>> EnumTraits<SupabaseCreditCate
     return creditCategories;
 }
 
-MaterialIcon categoryIcon(SupabaseDepositsCategory category) {
+CategoryIcon categoryIcon(SupabaseDepositsCategory category) {
     return depositIcons[size_t(category)];
 }
 
-MaterialIcon categoryIcon(SupabaseCreditCategory category) {
+CategoryIcon categoryIcon(SupabaseCreditCategory category) {
     return creditIcons[size_t(category)];
 }

@@ -55,19 +55,19 @@ template<> struct EnumTraits<SupabaseCreditCategory> {
 };
 
 // A glyph of the Material Icons font: its ligature name and its code point.
-struct MaterialIcon {
+struct CategoryIcon {
     const char *name;
     char16_t codePoint;
 
     // The one-character text that draws the glyph in the Material Icons font.
     [[nodiscard]] QString text() const { return QString(QChar(codePoint)); }
-    [[nodiscard]] bool operator==(const MaterialIcon &other) const { return codePoint == other.codePoint; }
+    [[nodiscard]] bool operator==(const CategoryIcon &other) const { return codePoint == other.codePoint; }
 };
 
 // The chip icon of a category. Every category has its own icon, except that
 // SupabaseDepositsCategory::rewardChecking and SupabaseCreditCategory::rewards share one.
-[[nodiscard]] MaterialIcon categoryIcon(SupabaseDepositsCategory category);
-[[nodiscard]] MaterialIcon categoryIcon(SupabaseCreditCategory category);
+[[nodiscard]] CategoryIcon categoryIcon(SupabaseDepositsCategory category);
+[[nodiscard]] CategoryIcon categoryIcon(SupabaseCreditCategory category);
 
 // One category as the chips show it. A QML value type; `name` is the text setCategory takes.
 struct OfferCategoryInfo {
@@ -88,7 +88,7 @@ public:
     QString iconText;
 
     template<class E> [[nodiscard]] static OfferCategoryInfo of(E category) {
-        const MaterialIcon icon = categoryIcon(category);
+        const CategoryIcon icon = categoryIcon(category);
         return {enumName(category), enumLabel(category), QString::fromLatin1(icon.name), icon.text()};
     }
     [[nodiscard]] bool operator==(const OfferCategoryInfo &) const = default;
