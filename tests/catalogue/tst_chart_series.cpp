@@ -117,6 +117,10 @@ void TestChartSeries::seriesFollowFeeds() {
     QVERIFY(settled(deposits) && settled(credits));
     QCOMPARE(depositBars->count(), 10);
     QCOMPARE(creditBars->count(), 11);
+    // The checking account paying no interest ranks last, as a bar of height 0.
+    QCOMPARE(depositBars->values().last().y, 0.0);
+    QVERIFY(depositBars->values().last().tooltip.startsWith(QLatin1String("0.0% APY\n")));
+    QVERIFY(depositBars->values().first().y > 0);
     QCOMPARE(depositBars->valuesVariant().first().value<OfferChartValue>(), depositBars->values().first());
 
     QVERIFY(m_backend.control({{"restDelayMs", 300}}));
