@@ -8,9 +8,17 @@
 
 class AppRouter;
 class AppServices;
+class CreditNotifier;
+class DepositNotifier;
 class ErrorReporter;
+class OfferCategories;
+class OfferChartSeries;
+class OfferFeed;
 class InfoNotifier;
 class PreferencesNotifier;
+enum class SupabaseCreditCategory;
+enum class SupabaseDepositsCategory;
+template<class E> class CategoryListProvider;
 class QJSEngine;
 class QQmlEngine;
 
@@ -18,6 +26,10 @@ Q_MOC_INCLUDE("collections/routes/router.h")
 Q_MOC_INCLUDE("providers/info_notifier.h")
 Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
+Q_MOC_INCLUDE("providers/supabase/credit_notifier.h")
+Q_MOC_INCLUDE("providers/supabase/deposit_notifier.h")
+Q_MOC_INCLUDE("providers/supabase/offer_categories.h")
+Q_MOC_INCLUDE("providers/supabase/offer_chart_values.h")
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through this singleton (App.infoProvider, ...).
@@ -31,6 +43,18 @@ class AppContainer : public QObject {
     Q_PROPERTY(PreferencesNotifier *preferencesProvider READ preferencesProvider CONSTANT)
     // Failures that become notices.
     Q_PROPERTY(ErrorReporter *errorReporter READ errorReporter CONSTANT)
+    // Deposit offers, paged per category (a DepositNotifier).
+    Q_PROPERTY(OfferFeed *depositProvider READ depositProvider CONSTANT)
+    // Credit-card offers, paged per category (a CreditNotifier).
+    Q_PROPERTY(OfferFeed *creditProvider READ creditProvider CONSTANT)
+    // Deposit categories the backend offers.
+    Q_PROPERTY(OfferCategories *depositCategoriesProvider READ depositCategoriesProvider CONSTANT)
+    // Credit-card categories the backend offers.
+    Q_PROPERTY(OfferCategories *creditCategoriesProvider READ creditCategoriesProvider CONSTANT)
+    // Chart bars of the deposit feed's shown category.
+    Q_PROPERTY(OfferChartSeries *depositChartValues READ depositChartValues CONSTANT)
+    // Chart bars of the credit feed's shown category.
+    Q_PROPERTY(OfferChartSeries *creditChartValues READ creditChartValues CONSTANT)
     // The navigation map.
     Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
     // The home shell's entries: [{icon, activeIcon, name, path, title}].
@@ -44,6 +68,12 @@ public:
     [[nodiscard]] InfoNotifier *infoProvider();
     [[nodiscard]] PreferencesNotifier *preferencesProvider();
     [[nodiscard]] ErrorReporter *errorReporter() const;
+    [[nodiscard]] DepositNotifier *depositProvider();
+    [[nodiscard]] CreditNotifier *creditProvider();
+    [[nodiscard]] CategoryListProvider<SupabaseDepositsCategory> *depositCategoriesProvider();
+    [[nodiscard]] CategoryListProvider<SupabaseCreditCategory> *creditCategoriesProvider();
+    [[nodiscard]] OfferChartSeries *depositChartValues();
+    [[nodiscard]] OfferChartSeries *creditChartValues();
     [[nodiscard]] AppRouter *routerProvider();
     [[nodiscard]] static QVariantList navItemList();
 
@@ -56,5 +86,11 @@ private:
     AppServices &m_services;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
+    DepositNotifier *m_deposits = nullptr;
+    CreditNotifier *m_credits = nullptr;
+    CategoryListProvider<SupabaseDepositsCategory> *m_depositCategories = nullptr;
+    CategoryListProvider<SupabaseCreditCategory> *m_creditCategories = nullptr;
+    OfferChartSeries *m_depositChart = nullptr;
+    OfferChartSeries *m_creditChart = nullptr;
     AppRouter *m_router = nullptr;
 };

@@ -1,0 +1,81 @@
+#include "app/app_container.h"
+#include "catalogue_harness.h"
+#include "local_backend.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+#include <memory>
+
+// What later screens bind to: the handles on App, the feed's offers model and flags, the chart
+// bars and the category chips, all read from QML.
+class TestCatalogueQml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_backend.start()); }
+    void bindingsFollowTheFeeds();
+
+private:
+    LocalBackend m_backend;
+};
+
+void TestCatalogueQml::bindingsFollowTheFeeds() {
+    CatalogueHarness h(m_backend, personalProfile());
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Quorvane
+
+Item {
+    readonly property OfferFeed feed: App.depositProvider
+    readonly property bool ready: !feed.isLoading && feed.hasCurrentData && App.depositCategoriesProvider.hasData
+    readonly property string category: feed.currentCategory
+    readonly property int count: feed.offers.count
+    readonly property string firstName: count > 0 ? feed.offers.get(0).offerName : ""
+    readonly property string firstCustomer: count > 0 ? feed.offers.get(0).targetCustomer : ""
+    readonly property int bars: App.depositChartValues.count
+    readonly property string firstTooltip: bars > 0 ? App.depositChartValues.values[0].tooltip : ""
+    readonly property int chips: App.depositCategoriesProvider.distinctCategories.length
+    readonly property string firstChip: chips > 0 ? App.depositCategoriesProvider.distinctCategories[0].label : ""
+    readonly property int creditRates: App.creditProvider.offers.count > 0
+                                       ? App.creditProvider.offers.get(0).rewardsRate.length : -1
+    property int delegates: 0
+    Repeater {
+        model: App.depositProvider.offers
+        delegate: Item {
+            required property var offer
+            Component.onCompleted: if (offer.offerName.length > 0) ++parent.delegates
+        }
+    }
+    function choose(name) { return feed.setCategory(name) }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/tst_catalogue_qml/Bindings.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(root->property("ready").toBool(), 10000);
+    QCOMPARE(root->property("category").toString(), QStringLiteral("checking"));
+    QCOMPARE(root->property("count").toInt(), 10);
+    QVERIFY(!root->property("firstName").toString().isEmpty());
+    QCOMPARE(root->property("firstCustomer").toString(), QStringLiteral("personal"));
+    QCOMPARE(root->property("delegates").toInt(), 10);
+    QCOMPARE(root->property("bars").toInt(), 10);
+    QVERIFY(root->property("firstTooltip").toString().contains(QLatin1String("% APY\n")));
+    QCOMPARE(root->property("chips").toInt(), 12);
+    QCOMPARE(root->property("firstChip").toString(), QStringLiteral("Checking"));
+    QTRY_VERIFY_WITH_TIMEOUT(root->property("creditRates").toInt() > 0, 10000);
+
+    QVariant accepted;
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "choose", Q_RETURN_ARG(QVariant, accepted),
+                                      Q_ARG(QVariant, "savings")));
+    QVERIFY(accepted.toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(root->property("category").toString(), QStringLiteral("savings"), 10000);
+    QCOMPARE(root->property("count").toInt(), 11);
+    QCOMPARE(root->property("delegates").toInt(), 10 + 11);
+}
+
+QTEST_MAIN(TestCatalogueQml)
+#include "tst_catalogue_qml.moc"
