@@ -1,6 +1,8 @@
 #include "app/app_container.h"
 
 #include "app/app_services.h"
+#include "providers/carousel/carousel_selection.h"
+#include "providers/conversation/conversation_notifier.h"
 #include "providers/info_notifier.h"
 #include "providers/preferences_notifier.h"
 #include "utils/error_reporter.h"
@@ -38,6 +40,34 @@ PreferencesNotifier *AppContainer::preferencesProvider()
         });
     }
     return m_preferences;
+}
+
+ConversationNotifier *AppContainer::conversationProvider()
+{
+    if (!m_conversation)
+        m_conversation = new ConversationNotifier(*infoProvider(), m_services.gemini(), m_services.errors(), {}, this);
+    return m_conversation;
+}
+
+SelectedOfferIndex *AppContainer::selectedDepositOfferIndex()
+{
+    if (!m_selectedDepositOfferIndex)
+        m_selectedDepositOfferIndex = new SelectedOfferIndex(this);
+    return m_selectedDepositOfferIndex;
+}
+
+SelectedOfferIndex *AppContainer::selectedCreditsOfferIndex()
+{
+    if (!m_selectedCreditsOfferIndex)
+        m_selectedCreditsOfferIndex = new SelectedOfferIndex(this);
+    return m_selectedCreditsOfferIndex;
+}
+
+AutoPlayNotifier *AppContainer::autoPlayProvider()
+{
+    if (!m_autoPlay)
+        m_autoPlay = new AutoPlayNotifier(this);
+    return m_autoPlay;
 }
 
 ErrorReporter *AppContainer::errorReporter() const { return &m_services.errors(); }

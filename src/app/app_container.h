@@ -6,15 +6,20 @@
 #include <memory>
 
 class AppServices;
+class AutoPlayNotifier;
+class ConversationNotifier;
 class ErrorReporter;
 class InfoNotifier;
 class PreferencesNotifier;
 class QJSEngine;
 class QQmlEngine;
+class SelectedOfferIndex;
 
 Q_MOC_INCLUDE("providers/info_notifier.h")
 Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
+Q_MOC_INCLUDE("providers/carousel/carousel_selection.h")
+Q_MOC_INCLUDE("providers/conversation/conversation_notifier.h")
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through this singleton (App.infoProvider, ...).
@@ -28,6 +33,14 @@ class AppContainer : public QObject {
     Q_PROPERTY(PreferencesNotifier *preferencesProvider READ preferencesProvider CONSTANT)
     // Failures that become notices.
     Q_PROPERTY(ErrorReporter *errorReporter READ errorReporter CONSTANT)
+    // The assistant conversation (primed on first use).
+    Q_PROPERTY(ConversationNotifier *conversationProvider READ conversationProvider CONSTANT)
+    // Position of the deposit offer the insights carousel shows.
+    Q_PROPERTY(SelectedOfferIndex *selectedDepositOfferIndex READ selectedDepositOfferIndex CONSTANT)
+    // Position of the credit-card offer the insights carousel shows.
+    Q_PROPERTY(SelectedOfferIndex *selectedCreditsOfferIndex READ selectedCreditsOfferIndex CONSTANT)
+    // Whether the carousels still turn by themselves.
+    Q_PROPERTY(AutoPlayNotifier *autoPlayProvider READ autoPlayProvider CONSTANT)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -37,6 +50,10 @@ public:
     [[nodiscard]] InfoNotifier *infoProvider();
     [[nodiscard]] PreferencesNotifier *preferencesProvider();
     [[nodiscard]] ErrorReporter *errorReporter() const;
+    [[nodiscard]] ConversationNotifier *conversationProvider();
+    [[nodiscard]] SelectedOfferIndex *selectedDepositOfferIndex();
+    [[nodiscard]] SelectedOfferIndex *selectedCreditsOfferIndex();
+    [[nodiscard]] AutoPlayNotifier *autoPlayProvider();
 
     // The container QML engines hand out; set before the first QML file loads.
     static void setInstance(AppContainer *container);
@@ -47,4 +64,8 @@ private:
     AppServices &m_services;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
+    ConversationNotifier *m_conversation = nullptr;
+    SelectedOfferIndex *m_selectedDepositOfferIndex = nullptr;
+    SelectedOfferIndex *m_selectedCreditsOfferIndex = nullptr;
+    AutoPlayNotifier *m_autoPlay = nullptr;
 };
