@@ -1,0 +1,239 @@
+#include "app/app_container.h"
+#include "local_backend.h"
+#include "providers/conversation/conversation_list_model.h"
+#include "providers/conversation/conversation_notifier.h"
+#include "providers/info_notifier.h"
+#include "services/gemini/gemini_chat.h"
+#include "services/gemini/gemini_model.h"
+#include "test_app.h"
+#include "utils/error_reporter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+QJsonObject fixture(const QString &name) {
+    QFile f(qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(f.fileName()));
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QJsonArray contentsOf(const QJsonObject &logEntry) {
+    return logEntry.value(QStringLiteral("body")).toObject().value(QStringLiteral("contents")).toArray();
+}
+
+QJsonObject userEntry(const QString &text) {
+    return ConversationEntry::user(text).toJson();
+}
+
+InfoState adaProfile() {
+    InfoState s;
+    s.name = QStringLiteral("Ada");
+    s.accountType = SupabaseCustomerType::personal;
+    s.hasBankAccount = true;
+    s.bankAccounts = BankAccounts::asset;
+    s.bankAccountType = BankAccountType::checking; // never sent
+    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
+    s.accountName = QStringLiteral("Everyday Checking");
+    s.statementCsv =
+        QStringLiteral("Date,Description,Amount\n2024-01-02,Coffee,-4.5\n2024-01-03,Salary,2500\n");
+    return s;
+}
+
+InfoState benProfile() {
+    InfoState s;
+    s.name = QStringLiteral("Ben");
+    s.accountType = SupabaseCustomerType::student;
+    s.hasBankAccount = false;
+    s.bankAccounts = BankAccounts::liability;
+    s.bankAccountType = BankAccountType::savings;
+    return s;
+}
+
+} // namespace
+
+class TstConversation : public QObject {
+    Q_OBJECT
+    LocalBackend m_backend;
+    std::unique_ptr<TestApp> m_app;
+
+    ConversationNotifier *conversation() { return m_app->container().conversationProvider(); }
+    InfoNotifier *info() { return m_app->container().infoProvider(); }
+    QList<QJsonObject> streamRequests() const { return m_backend.requests(QStringLiteral("/v1beta/")); }
+
+    void setProfile(const InfoState &profile) {
+        info()->setState([&](const InfoState &) { return profile; });
+    }
+
+    // Sends `question` and waits for the end of its reply; returns whether it completed.
+    bool ask(const QString &question) {
+        QSignalSpy ended(conversation(), &ConversationNotifier::replyEnded);
+        conversation()->sendMessage(question);
+        if (!ended.wait(15000))
+            return false;
+        return ended.first().first().toBool();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_backend.start());
+        m_backend.exportEnvironment();
+    }
+
+    void init() {
+        QVERIFY(m_backend.reset());
+        m_app = std::make_unique<TestApp>();
+        m_backend.markLog();
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    // The model handle is made on first use of the assistant, once.
+    void geminiMadeOnce() {
+        QVERIFY(m_app->services().findChildren<GeminiModel *>().isEmpty());
+        (void)info();
+        QVERIFY(m_app->services().findChildren<GeminiModel *>().isEmpty());
+        GeminiModel *model = &m_app->services().gemini();
+        (void)conversation();
+        QCOMPARE(&m_app->services().gemini(), model);
+        QCOMPARE(m_app->services().findChildren<GeminiModel *>().size(), 1);
+    }
+
+    void firstQuestion_data() {
+        QTest::addColumn<InfoState>("profile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with statement") << adaProfile() << QStringLiteral("priming_ada.json");
+        QTest::newRow("without statement") << benProfile() << QStringLiteral("priming_ben.json");
+    }
+
+    // The visible conversation starts with the greeting alone; the first question goes out on
+    // the eighteen priming turns, exactly, and is shown as typed with its reply after it.
+    void firstQuestion() {
+        QFETCH(InfoState, profile);
+        QFETCH(QString, expected);
+        const QJsonObject texts = fixture(expected);
+        setProfile(profile);
+        QCOMPARE(conversation()->state().size(), 1);
+        QCOMPARE(conversation()->state().first(),
+                 ConversationEntry::model(texts[QStringLiteral("greeting")].toString()));
+        QCOMPARE(conversation()->entries()->rowCount(), 1);
+
+        const QString question = QStringLiteral("  What is my total income?  ");
+        QVERIFY(ask(question));
+        const QList<QJsonObject> requests = streamRequests();
+        QCOMPARE(requests.size(), 1);
+        QJsonArray expectedContents = texts[QStringLiteral("history")].toArray();
+        expectedContents.append(userEntry(question));
+        QCOMPARE(contentsOf(requests.first()), expectedContents);
+
+        const Conversation state = conversation()->state();
+        QCOMPARE(state.size(), 3);
+        QCOMPARE(state.at(1), ConversationEntry::user(question));
+        QCOMPARE(state.at(2).role, QStringLiteral("model"));
+        QVERIFY(!state.at(2).text().isEmpty());
+        QCOMPARE(conversation()->entries()->rowCount(), 3);
+        QCOMPARE(conversation()
+                     ->entries()
+                     ->data(conversation()->entries()->index(2), ConversationListModel::TextRole)
+                     .toString(),
+                 state.at(2).text());
+    }
+
+    void secondBeforeFirstEnds_data() {
+        QTest::addColumn<bool>("afterFirstChunk");
+        QTest::newRow("after the first chunk") << true;
+        QTest::newRow("before any chunk") << false;
+    }
+
+    // A second question before the first reply has ended: the first reply stops growing, the
+    // second question comes directly after what was shown, and its reply follows it. The chat
+    // still records the first exchange, so the second request carries it.
+    void secondBeforeFirstEnds() {
+        QFETCH(bool, afterFirstChunk);
+        setProfile(adaProfile());
+        QVERIFY(m_backend.control(
+            {{QStringLiteral("geminiChunkDelayMs"), 150}, {QStringLiteral("geminiChunks"), 5}}));
+        conversation()->sendMessage(QStringLiteral("First"));
+        if (afterFirstChunk)
+            QTRY_COMPARE_WITH_TIMEOUT(conversation()->state().size(), 3, 10000);
+        const Conversation shown = conversation()->state();
+
+        QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 0}}));
+        QVERIFY(ask(QStringLiteral("Second")));
+        const Conversation state = conversation()->state();
+        QCOMPARE(state.size(), shown.size() + 2);
+        QCOMPARE(state.first(shown.size()), shown); // the first reply did not grow any more
+        QCOMPARE(state.at(shown.size()), ConversationEntry::user(QStringLiteral("Second")));
+        QCOMPARE(state.last().role, QStringLiteral("model"));
+
+        const QList<QJsonObject> requests = streamRequests();
+        QCOMPARE(requests.size(), 2);
+        const QJsonArray second = contentsOf(requests.at(1));
+        QCOMPARE(second.size(), 18 + 3);
+        QCOMPARE(second.at(18).toObject(), userEntry(QStringLiteral("First")));
+        QCOMPARE(second.at(19).toObject().value(QStringLiteral("role")).toString(), QStringLiteral("model"));
+        QCOMPARE(conversation()->chat()->history().size(), 18 + 4);
+    }
+
+    // Editing the profile re-primes: the greeting alone with the new name, a running reply is
+    // dropped, and the next question goes out on a fresh priming history.
+    void profileEditReprimes() {
+        setProfile(adaProfile());
+        QVERIFY(ask(QStringLiteral("Hello")));
+        QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 150}}));
+        conversation()->sendMessage(QStringLiteral("Tell me more"));
+        QTRY_COMPARE_WITH_TIMEOUT(conversation()->state().size(), 5, 10000);
+
+        setProfile(benProfile());
+        const QJsonObject ben = fixture(QStringLiteral("priming_ben.json"));
+        const Conversation greetingOnly{ConversationEntry::model(ben[QStringLiteral("greeting")].toString())};
+        QCOMPARE(conversation()->state(), greetingOnly);
+        QTest::qWait(500); // the dropped reply shows nothing more
+        QCOMPARE(conversation()->state(), greetingOnly);
+        QCOMPARE(conversation()->entries()->rowCount(), 1);
+
+        QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 0}}));
+        m_backend.markLog();
+        QVERIFY(ask(QStringLiteral("Hi again")));
+        QJsonArray expected = ben[QStringLiteral("history")].toArray();
+        expected.append(userEntry(QStringLiteral("Hi again")));
+        QCOMPARE(contentsOf(streamRequests().first()), expected);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : {"http400", "http403", "http429", "http500", "http503", "blocked", "safety",
+                                 "recitation", "malformed", "drop", "stall"})
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+    }
+
+    // A failed reply: the question and whatever had arrived stay on screen, a notice with a
+    // fixed text is shown, and the chat's history does not change.
+    void failures() {
+        QFETCH(QString, mode);
+        setProfile(adaProfile());
+        m_app->services().gemini().setChunkDeadlineMs(1500);
+        QVERIFY(m_backend.control(
+            {{QStringLiteral("geminiMode"), mode}, {QStringLiteral("geminiStallMs"), 10000}}));
+        QSignalSpy notices(&m_app->services().errors(), &ErrorReporter::noticeRequested);
+        QList<Conversation> published;
+        connect(conversation(), &ConversationNotifier::stateChanged, this,
+                [&] { published << conversation()->state(); });
+
+        QVERIFY(!ask(QStringLiteral("Why?")));
+        const Conversation state = conversation()->state();
+        QVERIFY(state.size() >= 2);
+        QCOMPARE(state.at(1), ConversationEntry::user(QStringLiteral("Why?")));
+        QCOMPARE(state, published.last()); // nothing was taken back
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("The assistant could not answer. Please try again."));
+        QCOMPARE(conversation()->chat()->history().size(), 18);
+    }
+};
+
+QTEST_MAIN(TstConversation)
+#include "tst_conversation.moc"
