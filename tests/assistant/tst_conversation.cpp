@@ -91,6 +91,36 @@ private slots:
 
     void cleanup() { m_app.reset(); }
 
+    // A question adds a row, a growing reply changes only its own row, re-priming resets.
+    void listModelUpdates() {
+        ConversationListModel model;
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        const ConversationEntry greeting = ConversationEntry::model(QStringLiteral("Hello"));
+        Conversation c{greeting};
+        model.setEntries(c);
+        c.append(ConversationEntry::user(QStringLiteral("Q")));
+        model.setEntries(c);
+        c.append(ConversationEntry::model(QStringLiteral("A")));
+        model.setEntries(c);
+        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(changed.size(), 0);
+
+        c[2] = ConversationEntry::model(QStringLiteral("A longer"));
+        model.setEntries(c);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QCOMPARE(model.data(model.index(2), ConversationListModel::TextRole).toString(),
+                 QStringLiteral("A longer"));
+        QCOMPARE(model.data(model.index(1), ConversationListModel::FromUserRole).toBool(), true);
+
+        model.setEntries({greeting});
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 1);
+    }
+
     // The model handle is made on first use of the assistant, once.
     void geminiMadeOnce() {
         QVERIFY(m_app->services().findChildren<GeminiModel *>().isEmpty());
