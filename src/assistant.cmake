@@ -1,6 +1,8 @@
 # Files of this area, relative to src/.
 list(APPEND QUORVANE_SOURCES
+    providers/carousel/carousel_offers.h
     providers/carousel/carousel_selection.cpp providers/carousel/carousel_selection.h
+    providers/conversation/active_offer.cpp providers/conversation/active_offer.h
     providers/conversation/conversation_list_model.cpp providers/conversation/conversation_list_model.h
     providers/conversation/conversation_notifier.cpp providers/conversation/conversation_notifier.h
     providers/conversation/conversation_texts.cpp providers/conversation/conversation_texts.h

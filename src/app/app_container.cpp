@@ -2,9 +2,14 @@
 
 #include "app/app_services.h"
 #include "providers/carousel/carousel_selection.h"
+#include "providers/conversation/active_offer.h"
 #include "providers/conversation/conversation_notifier.h"
 #include "providers/info_notifier.h"
 #include "providers/preferences_notifier.h"
+#include "providers/supabase/credit_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
+#include "providers/supabase/offer_categories.h"
+#include "providers/supabase/offer_chart_values.h"
 #include "utils/error_reporter.h"
 #include "utils/logging.h"
 
@@ -45,7 +50,8 @@ PreferencesNotifier *AppContainer::preferencesProvider()
 ConversationNotifier *AppContainer::conversationProvider()
 {
     if (!m_conversation)
-        m_conversation = new ConversationNotifier(*infoProvider(), m_services.gemini(), m_services.errors(), {}, this);
+        m_conversation = new ConversationNotifier(*infoProvider(), m_services.gemini(), m_services.errors(),
+                                                  [this] { return activeOfferForAssistant(*this); }, this);
     return m_conversation;
 }
 
@@ -71,6 +77,56 @@ AutoPlayNotifier *AppContainer::autoPlayProvider()
 }
 
 ErrorReporter *AppContainer::errorReporter() const { return &m_services.errors(); }
+
+DepositNotifier *AppContainer::depositProvider()
+{
+    if (!m_deposits)
+        m_deposits = new DepositNotifier(*infoProvider(), m_services.supabase(), this);
+    return m_deposits;
+}
+
+CreditNotifier *AppContainer::creditProvider()
+{
+    if (!m_credits)
+        m_credits = new CreditNotifier(*infoProvider(), m_services.supabase(), this);
+    return m_credits;
+}
+
+CategoryListProvider<SupabaseDepositsCategory> *AppContainer::depositCategoriesProvider()
+{
+    if (!m_depositCategories)
+        m_depositCategories = new DepositCategoriesProvider(
+            m_services.supabase(), QStringLiteral("DepositAvailableCategories"), QStringLiteral("offerCategory"), this);
+    return m_depositCategories;
+}
+
+CategoryListProvider<SupabaseCreditCategory> *AppContainer::creditCategoriesProvider()
+{
+    if (!m_creditCategories)
+        m_creditCategories = new CreditCategoriesProvider(
+            m_services.supabase(), QStringLiteral("CreditAvailableCategories"), QStringLiteral("category"), this);
+    return m_creditCategories;
+}
+
+OfferChartSeries *AppContainer::depositChartValues()
+{
+    if (!m_depositChart) {
+        DepositNotifier *feed = depositProvider();
+        m_depositChart = new OfferChartSeries(
+            feed, &OfferFeed::stateChanged, [feed] { return depositChartSeries(feed->state()); }, this);
+    }
+    return m_depositChart;
+}
+
+OfferChartSeries *AppContainer::creditChartValues()
+{
+    if (!m_creditChart) {
+        CreditNotifier *feed = creditProvider();
+        m_creditChart = new OfferChartSeries(
+            feed, &OfferFeed::stateChanged, [feed] { return creditChartSeries(feed->state()); }, this);
+    }
+    return m_creditChart;
+}
 
 void AppContainer::setInstance(AppContainer *container) { s_instance = container; }
 

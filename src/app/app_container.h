@@ -8,9 +8,17 @@
 class AppServices;
 class AutoPlayNotifier;
 class ConversationNotifier;
+class CreditNotifier;
+class DepositNotifier;
 class ErrorReporter;
+class OfferCategories;
+class OfferChartSeries;
+class OfferFeed;
 class InfoNotifier;
 class PreferencesNotifier;
+enum class SupabaseCreditCategory;
+enum class SupabaseDepositsCategory;
+template<class E> class CategoryListProvider;
 class QJSEngine;
 class QQmlEngine;
 class SelectedOfferIndex;
@@ -20,6 +28,10 @@ Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
 Q_MOC_INCLUDE("providers/carousel/carousel_selection.h")
 Q_MOC_INCLUDE("providers/conversation/conversation_notifier.h")
+Q_MOC_INCLUDE("providers/supabase/credit_notifier.h")
+Q_MOC_INCLUDE("providers/supabase/deposit_notifier.h")
+Q_MOC_INCLUDE("providers/supabase/offer_categories.h")
+Q_MOC_INCLUDE("providers/supabase/offer_chart_values.h")
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through this singleton (App.infoProvider, ...).
@@ -41,6 +53,18 @@ class AppContainer : public QObject {
     Q_PROPERTY(SelectedOfferIndex *selectedCreditsOfferIndex READ selectedCreditsOfferIndex CONSTANT)
     // Whether the carousels still turn by themselves.
     Q_PROPERTY(AutoPlayNotifier *autoPlayProvider READ autoPlayProvider CONSTANT)
+    // Deposit offers, paged per category (a DepositNotifier).
+    Q_PROPERTY(OfferFeed *depositProvider READ depositProvider CONSTANT)
+    // Credit-card offers, paged per category (a CreditNotifier).
+    Q_PROPERTY(OfferFeed *creditProvider READ creditProvider CONSTANT)
+    // Deposit categories the backend offers.
+    Q_PROPERTY(OfferCategories *depositCategoriesProvider READ depositCategoriesProvider CONSTANT)
+    // Credit-card categories the backend offers.
+    Q_PROPERTY(OfferCategories *creditCategoriesProvider READ creditCategoriesProvider CONSTANT)
+    // Chart bars of the deposit feed's shown category.
+    Q_PROPERTY(OfferChartSeries *depositChartValues READ depositChartValues CONSTANT)
+    // Chart bars of the credit feed's shown category.
+    Q_PROPERTY(OfferChartSeries *creditChartValues READ creditChartValues CONSTANT)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -54,6 +78,12 @@ public:
     [[nodiscard]] SelectedOfferIndex *selectedDepositOfferIndex();
     [[nodiscard]] SelectedOfferIndex *selectedCreditsOfferIndex();
     [[nodiscard]] AutoPlayNotifier *autoPlayProvider();
+    [[nodiscard]] DepositNotifier *depositProvider();
+    [[nodiscard]] CreditNotifier *creditProvider();
+    [[nodiscard]] CategoryListProvider<SupabaseDepositsCategory> *depositCategoriesProvider();
+    [[nodiscard]] CategoryListProvider<SupabaseCreditCategory> *creditCategoriesProvider();
+    [[nodiscard]] OfferChartSeries *depositChartValues();
+    [[nodiscard]] OfferChartSeries *creditChartValues();
 
     // The container QML engines hand out; set before the first QML file loads.
     static void setInstance(AppContainer *container);
@@ -68,4 +98,10 @@ private:
     SelectedOfferIndex *m_selectedDepositOfferIndex = nullptr;
     SelectedOfferIndex *m_selectedCreditsOfferIndex = nullptr;
     AutoPlayNotifier *m_autoPlay = nullptr;
+    DepositNotifier *m_deposits = nullptr;
+    CreditNotifier *m_credits = nullptr;
+    CategoryListProvider<SupabaseDepositsCategory> *m_depositCategories = nullptr;
+    CategoryListProvider<SupabaseCreditCategory> *m_creditCategories = nullptr;
+    OfferChartSeries *m_depositChart = nullptr;
+    OfferChartSeries *m_creditChart = nullptr;
 };

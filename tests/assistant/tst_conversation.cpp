@@ -1,8 +1,12 @@
 #include "app/app_container.h"
 #include "local_backend.h"
+#include "providers/carousel/carousel_selection.h"
+#include "providers/conversation/active_offer.h"
 #include "providers/conversation/conversation_list_model.h"
 #include "providers/conversation/conversation_notifier.h"
 #include "providers/info_notifier.h"
+#include "providers/supabase/credit_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
 #include "services/gemini/gemini_chat.h"
 #include "services/gemini/gemini_model.h"
 #include "test_app.h"
@@ -75,6 +79,32 @@ class TstConversation : public QObject {
         if (!ended.wait(15000))
             return false;
         return ended.first().first().toBool();
+    }
+
+    // The offers the carousel shows once the feed has its first page.
+    template<class Feed> auto loadedOffers(Feed *feed) {
+        const bool loaded = QTest::qWaitFor([feed] { return feed->state().isData(); }, 15000);
+        if (!loaded)
+            qWarning() << "the offer feed did not load";
+        using State = std::decay_t<decltype(*feed->state().valueOrPrevious())>;
+        return loaded ? distinctOffers(feed->state().valueOrPrevious()->offersMap())
+                      : QList<typename State::Offer>();
+    }
+
+    // The text of the last entry of each stream request since the last markLog().
+    QStringList sentMessages() const {
+        QStringList out;
+        for (const QJsonObject &r : streamRequests())
+            out << ConversationEntry::fromJson(contentsOf(r).last().toObject()).text();
+        return out;
+    }
+
+    template<class Offer> static QString withOffer(const QString &question, const Offer &offer) {
+        const QJsonObject parts = fixture(QStringLiteral("offer_message.json"));
+        const Offer blanked = offer.copyWith([](Offer &o) { o.imageExternalUrl.clear(); });
+        return parts[QStringLiteral("head")].toString() + offerTextForm(blanked.toJson()) +
+               parts[QStringLiteral("middle")].toString() + question +
+               parts[QStringLiteral("tail")].toString();
     }
 
 private slots:
@@ -231,6 +261,93 @@ private slots:
         QJsonArray expected = ben[QStringLiteral("history")].toArray();
         expected.append(userEntry(QStringLiteral("Hi again")));
         QCOMPARE(contentsOf(streamRequests().first()), expected);
+    }
+
+    // The shown offer travels with the first question asked while it is shown, and only then; a
+    // newly shown offer is attached once; an index outside the carousel's offers attaches nothing.
+    void offerAttachedOnce() {
+        setProfile(adaProfile());
+        AppContainer &c = m_app->container();
+        const auto offers = loadedOffers(c.depositProvider());
+        QVERIFY(offers.size() >= 2);
+        m_backend.markLog();
+
+        QVERIFY(ask(QStringLiteral("Is this a good offer?")));
+        QVERIFY(ask(QStringLiteral("And the fees?")));
+        c.selectedDepositOfferIndex()->setValue(1);
+        QVERIFY(ask(QStringLiteral("What about this one?")));
+        QVERIFY(ask(QStringLiteral("Which is better?")));
+        c.selectedDepositOfferIndex()->setValue(int(offers.size()) + 5);
+        QVERIFY(ask(QStringLiteral("Anything else?")));
+
+        const QStringList expected{withOffer(QStringLiteral("Is this a good offer?"), offers.at(0)),
+                                   QStringLiteral("And the fees?"),
+                                   withOffer(QStringLiteral("What about this one?"), offers.at(1)),
+                                   QStringLiteral("Which is better?"), QStringLiteral("Anything else?")};
+        QCOMPARE(sentMessages(), expected);
+        QCOMPARE(conversation()->sentOfferIds(), (QSet<QString>{offers.at(0).id, offers.at(1).id}));
+        // The visible conversation shows the questions as typed.
+        QCOMPARE(conversation()->state().at(1),
+                 ConversationEntry::user(QStringLiteral("Is this a good offer?")));
+    }
+
+    // A second question before the first reply ended carries the offer again: the first exchange
+    // had not completed when it was composed.
+    void offerAgainWhenFirstUnfinished() {
+        setProfile(adaProfile());
+        const auto offers = loadedOffers(m_app->container().depositProvider());
+        QVERIFY(!offers.isEmpty());
+        m_backend.markLog();
+        QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 100}}));
+        conversation()->sendMessage(QStringLiteral("First"));
+        QVERIFY(ask(QStringLiteral("Second")));
+        QCOMPARE(sentMessages(), (QStringList{withOffer(QStringLiteral("First"), offers.at(0)),
+                                              withOffer(QStringLiteral("Second"), offers.at(0))}));
+        QCOMPARE(conversation()->sentOfferIds(), QSet<QString>{offers.at(0).id});
+    }
+
+    // An exchange that failed does not count as having told the model about the offer.
+    void offerNotRecordedOnFailure() {
+        setProfile(adaProfile());
+        const auto offers = loadedOffers(m_app->container().depositProvider());
+        QVERIFY(!offers.isEmpty());
+        m_backend.markLog();
+        QVERIFY(m_backend.control({{QStringLiteral("geminiMode"), QStringLiteral("http500")}}));
+        QVERIFY(!ask(QStringLiteral("First")));
+        QVERIFY(conversation()->sentOfferIds().isEmpty());
+        QVERIFY(m_backend.control({{QStringLiteral("geminiMode"), QStringLiteral("normal")}}));
+        QVERIFY(ask(QStringLiteral("Again")));
+        QCOMPARE(sentMessages(), (QStringList{withOffer(QStringLiteral("First"), offers.at(0)),
+                                              withOffer(QStringLiteral("Again"), offers.at(0))}));
+    }
+
+    // A liability profile is told about the credit carousel's offer, whatever the deposit side holds.
+    void liabilityTakesCreditOffer() {
+        setProfile(
+            benProfile().copyWith([](InfoState &s) { s.accountType = SupabaseCustomerType::personal; }));
+        AppContainer &c = m_app->container();
+        const auto cards = loadedOffers(c.creditProvider());
+        QVERIFY(cards.size() >= 2);
+        c.selectedCreditsOfferIndex()->setValue(1);
+        c.selectedDepositOfferIndex()->setValue(0);
+        m_backend.markLog();
+        QVERIFY(ask(QStringLiteral("Is this card good for travel?")));
+        QCOMPARE(sentMessages(),
+                 QStringList{withOffer(QStringLiteral("Is this card good for travel?"), cards.at(1))});
+    }
+
+    // Offers sent before a profile change are not sent again to the new chat.
+    void sentOffersSurvivePriming() {
+        setProfile(adaProfile());
+        const auto offers = loadedOffers(m_app->container().depositProvider());
+        QVERIFY(!offers.isEmpty());
+        QVERIFY(ask(QStringLiteral("First")));
+        setProfile(adaProfile().copyWith([](InfoState &s) { s.name = QStringLiteral("Adeline"); }));
+        QTRY_VERIFY_WITH_TIMEOUT(!loadedOffers(m_app->container().depositProvider()).isEmpty(), 15000);
+        m_backend.markLog();
+        QVERIFY(ask(QStringLiteral("Second")));
+        QCOMPARE(sentMessages(), QStringList{QStringLiteral("Second")});
+        QCOMPARE(contentsOf(streamRequests().first()).size(), 19);
     }
 
     void failures_data() {

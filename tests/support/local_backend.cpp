@@ -10,31 +10,28 @@
 #include <QtDebug>
 
 LocalBackend::LocalBackend()
-    : LocalBackend(Credentials())
-{
-}
+    : LocalBackend(Credentials()) {}
 
 LocalBackend::LocalBackend(Credentials credentials, QStringList extraArguments)
     : m_credentials(std::move(credentials))
-    , m_extraArguments(std::move(extraArguments))
-{
+    , m_extraArguments(std::move(extraArguments)) {}
+
+LocalBackend::~LocalBackend() {
+    stop();
 }
 
-LocalBackend::~LocalBackend() { stop(); }
-
-bool LocalBackend::start()
-{
+bool LocalBackend::start() {
     const QString program = qEnvironmentVariable("QUORVANE_LOCAL_BACKEND");
     if (program.isEmpty()) {
         qWarning() << "QUORVANE_LOCAL_BACKEND is not set";
         return false;
     }
-    QStringList args{QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--anon-key"), m_credentials.anonKey,
-                     QStringLiteral("--email"), m_credentials.email,
-                     QStringLiteral("--password"), m_credentials.password,
-                     QStringLiteral("--gemini-key"), m_credentials.geminiKey,
-                     QStringLiteral("--request-log"), m_dir.filePath(QStringLiteral("requests.jsonl"))};
+    QStringList args{QStringLiteral("--port"),        QStringLiteral("0"),
+                     QStringLiteral("--anon-key"),    m_credentials.anonKey,
+                     QStringLiteral("--email"),       m_credentials.email,
+                     QStringLiteral("--password"),    m_credentials.password,
+                     QStringLiteral("--gemini-key"),  m_credentials.geminiKey,
+                     QStringLiteral("--request-log"), requestLogPath()};
     args += m_extraArguments;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(program, args);
@@ -61,8 +58,7 @@ bool LocalBackend::start()
     return false;
 }
 
-void LocalBackend::stop()
-{
+void LocalBackend::stop() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000))
@@ -71,8 +67,7 @@ void LocalBackend::stop()
     }
 }
 
-void LocalBackend::exportEnvironment() const
-{
+void LocalBackend::exportEnvironment() const {
     qputenv("QUORVANE_SUPABASE_URL", m_url.toString().toUtf8());
     qputenv("QUORVANE_SUPABASE_ANON_KEY", m_credentials.anonKey.toUtf8());
     qputenv("QUORVANE_EMAIL", m_credentials.email.toUtf8());
@@ -81,8 +76,7 @@ void LocalBackend::exportEnvironment() const
     qputenv("QUORVANE_GEMINI_BASE_URL", m_url.toString().toUtf8());
 }
 
-bool LocalBackend::control(const QJsonObject &settings)
-{
+bool LocalBackend::control(const QJsonObject &settings) {
     QNetworkAccessManager nam;
     QUrl url = m_url;
     url.setPath(QStringLiteral("/_control/config"));
@@ -100,16 +94,18 @@ bool LocalBackend::control(const QJsonObject &settings)
     return ok;
 }
 
-void LocalBackend::markLog()
-{
-    QFile f(m_dir.filePath(QStringLiteral("requests.jsonl")));
+void LocalBackend::markLog() {
+    QFile f(requestLogPath());
     m_logMark = f.exists() ? f.size() : 0;
 }
 
-QList<QJsonObject> LocalBackend::requests(const QString &pathPrefix) const
-{
+QString LocalBackend::requestLogPath() const {
+    return m_dir.filePath(QStringLiteral("requests.jsonl"));
+}
+
+QList<QJsonObject> LocalBackend::requests(const QString &pathPrefix) const {
     QList<QJsonObject> out;
-    QFile f(m_dir.filePath(QStringLiteral("requests.jsonl")));
+    QFile f(requestLogPath());
     if (!f.open(QIODevice::ReadOnly))
         return out;
     f.seek(m_logMark);

@@ -43,6 +43,7 @@ public:
     // starts with `pathPrefix`. Each entry: method, path, query, headers (no secrets), body.
     void markLog();
     [[nodiscard]] QList<QJsonObject> requests(const QString &pathPrefix = {}) const;
+    [[nodiscard]] QString requestLogPath() const;
 
 private:
     Credentials m_credentials;

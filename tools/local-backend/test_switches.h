@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// An injected error for table reads: every matching read answers `status` with PostgREST's error
+// body until `times` reads were answered that way (-1: for as long as it is set).
+struct RestErrorSwitch {
+    QString table; // a table name, or "*" for every table; empty means no injected error
+    int status = 500;
+    QString code;
+    QString message;
+    int times = -1;
+};
+
+// The switches tests set through POST /_control/config. Defaults describe a well-behaved backend.
+struct TestSwitches {
+    bool rejectSignIn = false;
+    bool rejectRefresh = false;
+    int tokenLifetimeSeconds = 3600;
+    int authDelayMs = 0;
+    int restDelayMs = 0;
+    RestErrorSwitch restError;
+    QString geminiMode = QStringLiteral("normal");
+    int geminiChunkDelayMs = 20;
+    int geminiChunks = 6;
+    int geminiStallMs = 60000;
+    QString geminiLineEnding = QStringLiteral("crlf");
+    QString geminiReply; // empty: the offline assistant composes the reply
+
+    [[nodiscard]] QJsonObject toJson() const;
+
+    // Merges `changes` into this; {"reset": true} first restores the defaults. On a key that is
+    // unknown or a value of the wrong type or range, nothing is changed and `error` says why.
+    bool merge(const QJsonObject &changes, QString *error);
+};
