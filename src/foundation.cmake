@@ -4,6 +4,8 @@ list(APPEND QUORVANE_SOURCES
     app/app_services.cpp app/app_services.h
     app/application.cpp app/application.h
     collections/env.cpp collections/env.h
+    collections/routes/router.cpp collections/routes/router.h
+    collections/routes/routes.cpp collections/routes/routes.h
     models/enum_traits.h
     models/states/account_enums.cpp models/states/account_enums.h
     models/states/info.cpp models/states/info.h
@@ -21,4 +23,8 @@ list(APPEND QUORVANE_SOURCES
 list(APPEND QUORVANE_QML
     MainApp.qml
     app/StartupFailure.qml
+    components/NoticeArea.qml
+    components/PlaceholderPage.qml
+    pages/home/HomeShell.qml
+    pages/home/NavBarItem.qml
 )

@@ -38,9 +38,10 @@ QList<QByteArray> replyPieces(int chunks, int totalChars) {
         const QJsonObject content{
             {QStringLiteral("role"), QStringLiteral("model")},
             {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}}};
-        const QJsonObject event{
-            {QStringLiteral("candidates"),
-             QJsonArray{QJsonObject{{QStringLiteral("content"), content}, {QStringLiteral("index"), 0}}}}};
+        QJsonObject candidate{{QStringLiteral("content"), content}, {QStringLiteral("index"), 0}};
+        if (i == chunks - 1)
+            candidate.insert(QStringLiteral("finishReason"), QStringLiteral("STOP"));
+        const QJsonObject event{{QStringLiteral("candidates"), QJsonArray{candidate}}};
         pieces << "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\r\n\r\n";
     }
     return pieces;

@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/app_services.h"
+#include "collections/routes/router.h"
 #include "providers/carousel/carousel_selection.h"
 #include "providers/conversation/active_offer.h"
 #include "providers/conversation/conversation_notifier.h"
@@ -13,7 +14,9 @@
 #include "utils/error_reporter.h"
 #include "utils/logging.h"
 
+#include <QGuiApplication>
 #include <QJSEngine>
+#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -22,94 +25,123 @@ QPointer<AppContainer> s_instance;
 
 AppContainer::AppContainer(AppServices &services, QObject *parent)
     : QObject(parent)
-    , m_services(services)
-{
-}
+    , m_services(services) {}
 
 AppContainer::~AppContainer() = default;
 
-InfoNotifier *AppContainer::infoProvider()
-{
+QVariantList AppContainer::navItemList() {
+    QVariantList list;
+    for (const NavItem &item : navItems())
+        list << QVariantMap{{QStringLiteral("icon"), QLatin1String(item.icon)},
+                            {QStringLiteral("activeIcon"), QLatin1String(item.activeIcon)},
+                            {QStringLiteral("name"), QLatin1String(item.name)},
+                            {QStringLiteral("path"), QLatin1String(item.path)},
+                            {QStringLiteral("title"), QLatin1String(item.title)}};
+    return list;
+}
+
+bool AppContainer::hostPrefersDark() {
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+bool AppContainer::darkTheme() {
+    (void)preferencesProvider();
+    return m_darkTheme;
+}
+
+bool AppContainer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+        updateDarkTheme();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppContainer::updateDarkTheme() {
+    const ThemeChoice mode = preferencesProvider()->themeMode();
+    const bool dark = mode == ThemeChoice::Dark || (mode == ThemeChoice::System && hostPrefersDark());
+    if (dark == m_darkTheme)
+        return;
+    m_darkTheme = dark;
+    emit darkThemeChanged();
+}
+
+InfoNotifier *AppContainer::infoProvider() {
     if (!m_info)
         m_info = new InfoNotifier(m_services.store(), m_services.errors(), this);
     return m_info;
 }
 
-PreferencesNotifier *AppContainer::preferencesProvider()
-{
+PreferencesNotifier *AppContainer::preferencesProvider() {
     if (!m_preferences) {
         m_preferences = new PreferencesNotifier(m_services.store(), this);
         connect(m_preferences, &PreferencesNotifier::saveFailed, this, [this](const QString &detail) {
             m_services.errors().report(lcPreferences(), QStringLiteral("saving the theme failed: ") + detail,
                                        tr("Your theme choice could not be saved."));
         });
+        // The shown theme follows the preference and, for "system", the host's appearance.
+        connect(m_preferences, &PreferencesNotifier::themeModeChanged, this, &AppContainer::updateDarkTheme);
+        if (qGuiApp)
+            qGuiApp->installEventFilter(this);
+        updateDarkTheme();
     }
     return m_preferences;
 }
 
-ConversationNotifier *AppContainer::conversationProvider()
-{
+ConversationNotifier *AppContainer::conversationProvider() {
     if (!m_conversation)
-        m_conversation = new ConversationNotifier(*infoProvider(), m_services.gemini(), m_services.errors(),
-                                                  [this] { return activeOfferForAssistant(*this); }, this);
+        m_conversation = new ConversationNotifier(
+            *infoProvider(), m_services.gemini(), m_services.errors(),
+            [this] { return activeOfferForAssistant(*this); }, this);
     return m_conversation;
 }
 
-SelectedOfferIndex *AppContainer::selectedDepositOfferIndex()
-{
+SelectedOfferIndex *AppContainer::selectedDepositOfferIndex() {
     if (!m_selectedDepositOfferIndex)
         m_selectedDepositOfferIndex = new SelectedOfferIndex(this);
     return m_selectedDepositOfferIndex;
 }
 
-SelectedOfferIndex *AppContainer::selectedCreditsOfferIndex()
-{
+SelectedOfferIndex *AppContainer::selectedCreditsOfferIndex() {
     if (!m_selectedCreditsOfferIndex)
         m_selectedCreditsOfferIndex = new SelectedOfferIndex(this);
     return m_selectedCreditsOfferIndex;
 }
 
-AutoPlayNotifier *AppContainer::autoPlayProvider()
-{
+AutoPlayNotifier *AppContainer::autoPlayProvider() {
     if (!m_autoPlay)
         m_autoPlay = new AutoPlayNotifier(this);
     return m_autoPlay;
 }
 
-ErrorReporter *AppContainer::errorReporter() const { return &m_services.errors(); }
-
-DepositNotifier *AppContainer::depositProvider()
-{
+DepositNotifier *AppContainer::depositProvider() {
     if (!m_deposits)
         m_deposits = new DepositNotifier(*infoProvider(), m_services.supabase(), this);
     return m_deposits;
 }
 
-CreditNotifier *AppContainer::creditProvider()
-{
+CreditNotifier *AppContainer::creditProvider() {
     if (!m_credits)
         m_credits = new CreditNotifier(*infoProvider(), m_services.supabase(), this);
     return m_credits;
 }
 
-CategoryListProvider<SupabaseDepositsCategory> *AppContainer::depositCategoriesProvider()
-{
+CategoryListProvider<SupabaseDepositsCategory> *AppContainer::depositCategoriesProvider() {
     if (!m_depositCategories)
-        m_depositCategories = new DepositCategoriesProvider(
-            m_services.supabase(), QStringLiteral("DepositAvailableCategories"), QStringLiteral("offerCategory"), this);
+        m_depositCategories =
+            new DepositCategoriesProvider(m_services.supabase(), QStringLiteral("DepositAvailableCategories"),
+                                          QStringLiteral("offerCategory"), this);
     return m_depositCategories;
 }
 
-CategoryListProvider<SupabaseCreditCategory> *AppContainer::creditCategoriesProvider()
-{
+CategoryListProvider<SupabaseCreditCategory> *AppContainer::creditCategoriesProvider() {
     if (!m_creditCategories)
-        m_creditCategories = new CreditCategoriesProvider(
-            m_services.supabase(), QStringLiteral("CreditAvailableCategories"), QStringLiteral("category"), this);
+        m_creditCategories =
+            new CreditCategoriesProvider(m_services.supabase(), QStringLiteral("CreditAvailableCategories"),
+                                         QStringLiteral("category"), this);
     return m_creditCategories;
 }
 
-OfferChartSeries *AppContainer::depositChartValues()
-{
+OfferChartSeries *AppContainer::depositChartValues() {
     if (!m_depositChart) {
         DepositNotifier *feed = depositProvider();
         m_depositChart = new OfferChartSeries(
@@ -118,8 +150,7 @@ OfferChartSeries *AppContainer::depositChartValues()
     return m_depositChart;
 }
 
-OfferChartSeries *AppContainer::creditChartValues()
-{
+OfferChartSeries *AppContainer::creditChartValues() {
     if (!m_creditChart) {
         CreditNotifier *feed = creditProvider();
         m_creditChart = new OfferChartSeries(
@@ -128,12 +159,26 @@ OfferChartSeries *AppContainer::creditChartValues()
     return m_creditChart;
 }
 
-void AppContainer::setInstance(AppContainer *container) { s_instance = container; }
+ErrorReporter *AppContainer::errorReporter() const {
+    return &m_services.errors();
+}
 
-AppContainer *AppContainer::instance() { return s_instance; }
+AppRouter *AppContainer::routerProvider() {
+    // The redirect reads the profile at the moment of each navigation; the map does not watch it.
+    if (!m_router)
+        m_router = new AppRouter([this] { return infoProvider()->isFilled(); }, this);
+    return m_router;
+}
 
-AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *)
-{
+void AppContainer::setInstance(AppContainer *container) {
+    s_instance = container;
+}
+
+AppContainer *AppContainer::instance() {
+    return s_instance;
+}
+
+AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *) {
     Q_ASSERT(s_instance);
     QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
     return s_instance;

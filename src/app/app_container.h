@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
+class AppRouter;
 class AppServices;
 class AutoPlayNotifier;
 class ConversationNotifier;
@@ -23,6 +25,7 @@ class QJSEngine;
 class QQmlEngine;
 class SelectedOfferIndex;
 
+Q_MOC_INCLUDE("collections/routes/router.h")
 Q_MOC_INCLUDE("providers/info_notifier.h")
 Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
@@ -65,6 +68,12 @@ class AppContainer : public QObject {
     Q_PROPERTY(OfferChartSeries *depositChartValues READ depositChartValues CONSTANT)
     // Chart bars of the credit feed's shown category.
     Q_PROPERTY(OfferChartSeries *creditChartValues READ creditChartValues CONSTANT)
+    // The navigation map.
+    Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
+    // The home shell's entries: [{icon, activeIcon, name, path, title}].
+    Q_PROPERTY(QVariantList navItems READ navItemList CONSTANT)
+    // Whether the dark theme shows: the preference, or the host's setting for "system".
+    Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY darkThemeChanged)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -84,14 +93,28 @@ public:
     [[nodiscard]] CategoryListProvider<SupabaseCreditCategory> *creditCategoriesProvider();
     [[nodiscard]] OfferChartSeries *depositChartValues();
     [[nodiscard]] OfferChartSeries *creditChartValues();
+    [[nodiscard]] AppRouter *routerProvider();
+    [[nodiscard]] static QVariantList navItemList();
+    [[nodiscard]] bool darkTheme();
+    // Whether the host is set to a dark appearance.
+    [[nodiscard]] static bool hostPrefersDark();
 
     // The container QML engines hand out; set before the first QML file loads.
     static void setInstance(AppContainer *container);
     [[nodiscard]] static AppContainer *instance();
     static AppContainer *create(QQmlEngine *, QJSEngine *);
 
+signals:
+    void darkThemeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateDarkTheme();
+
     AppServices &m_services;
+    bool m_darkTheme = false;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
     ConversationNotifier *m_conversation = nullptr;
@@ -104,4 +127,5 @@ private:
     CategoryListProvider<SupabaseCreditCategory> *m_creditCategories = nullptr;
     OfferChartSeries *m_depositChart = nullptr;
     OfferChartSeries *m_creditChart = nullptr;
+    AppRouter *m_router = nullptr;
 };

@@ -16,19 +16,16 @@ AppServices::AppServices(Config config, QObject *parent)
                                : std::make_unique<KeychainKeyValueStorage>(QStringLiteral("Quorvane")))
     , m_http(new HttpService(this))
     , m_supabase(new SupabaseClient(*m_http, *m_secrets, this))
-    , m_errors(new ErrorReporter(this))
-{
-}
+    , m_errors(new ErrorReporter(this)) {}
 
-GeminiModel &AppServices::gemini()
-{
+GeminiModel &AppServices::gemini() {
     if (!m_gemini)
-        m_gemini = new GeminiModel(m_http->accessManager(), Env::geminiApiKey(), QUrl(Env::geminiBaseUrl()), this);
+        m_gemini =
+            new GeminiModel(m_http->accessManager(), Env::geminiApiKey(), QUrl(Env::geminiBaseUrl()), this);
     return *m_gemini;
 }
 
-AppServices::~AppServices()
-{
+AppServices::~AppServices() {
     // The backend client's pending callbacks may touch the secret storage: end them first.
     delete m_supabase;
 }

@@ -18,8 +18,8 @@ class AppServices : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        QString storeDirectory;                    // empty: the user's documents directory
-        std::unique_ptr<KeyValueStorage> secrets;  // null: the OS credential store
+        QString storeDirectory;                   // empty: the user's documents directory
+        std::unique_ptr<KeyValueStorage> secrets; // null: the OS credential store
     };
     explicit AppServices(Config config, QObject *parent = nullptr);
     ~AppServices() override;

@@ -12,8 +12,7 @@
 
 extern void qml_register_types_Quorvane();
 
-void registerQuorvaneQmlModule()
-{
+void registerQuorvaneQmlModule() {
     // Referencing the generated registration pulls it (and the module's static registration)
     // out of the static library.
     static const bool once = [] {
@@ -27,20 +26,17 @@ void registerQuorvaneQmlModule()
 Application::Application(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_services(std::make_unique<AppServices>(std::move(m_options.services)))
-{
+    , m_services(std::make_unique<AppServices>(std::move(m_options.services))) {
     registerQuorvaneQmlModule();
 }
 
-Application::~Application()
-{
+Application::~Application() {
     m_engine.reset();
     AppContainer::setInstance(nullptr);
     m_container.reset();
 }
 
-QString Application::describe(Step step)
-{
+QString Application::describe(Step step) {
     switch (step) {
     case Step::Configuration:
         return tr("Quorvane is not configured: some settings are missing.");
@@ -54,8 +50,7 @@ QString Application::describe(Step step)
     return {};
 }
 
-void Application::start()
-{
+void Application::start() {
     if (m_failureWindow) {
         m_failureWindow->deleteLater();
         m_failureWindow = nullptr;
@@ -68,8 +63,7 @@ void Application::start()
     initializeBackend();
 }
 
-void Application::initializeBackend()
-{
+void Application::initializeBackend() {
     SupabaseClient &client = m_services->supabase();
     client.setServiceAccount(Env::email(), Env::password());
     if (client.isInitialized()) { // a retry: the client keeps what it restored
@@ -86,8 +80,7 @@ void Application::initializeBackend()
                       });
 }
 
-void Application::signInIfNeeded()
-{
+void Application::signInIfNeeded() {
     SupabaseClient &client = m_services->supabase();
     if (client.hasSession()) {
         openStore();
@@ -102,8 +95,7 @@ void Application::signInIfNeeded()
     });
 }
 
-void Application::openStore()
-{
+void Application::openStore() {
     try {
         m_services->store().initialize(m_services->storeDirectory());
     } catch (const StoreError &e) {
@@ -113,8 +105,7 @@ void Application::openStore()
     showRootView();
 }
 
-void Application::showRootView()
-{
+void Application::showRootView() {
     m_container = std::make_unique<AppContainer>(*m_services);
     AppContainer::setInstance(m_container.get());
     if (m_options.showWindows) {
@@ -131,9 +122,9 @@ void Application::showRootView()
     emit started();
 }
 
-void Application::fail(Step step, const QString &detail)
-{
-    qCWarning(lcStartup).noquote() << "start-up step failed:" << QVariant::fromValue(step).toString() << "-" << detail;
+void Application::fail(Step step, const QString &detail) {
+    qCWarning(lcStartup).noquote() << "start-up step failed:" << QVariant::fromValue(step).toString() << "-"
+                                   << detail;
     emit failed(step, detail);
     if (!m_options.showWindows)
         return;

@@ -36,10 +36,11 @@ public slots:
     void start();
 
 public:
-
     [[nodiscard]] AppServices &services() const { return *m_services; }
     [[nodiscard]] AppContainer *container() const { return m_container.get(); }
     [[nodiscard]] QQmlApplicationEngine *engine() const { return m_engine.get(); }
+    // The window shown after a failed step, while it is open.
+    [[nodiscard]] QObject *failureWindow() const { return m_failureWindow; }
 
     // Plain-words description of a failed step, shown to the user.
     [[nodiscard]] static QString describe(Step step);

@@ -9,6 +9,7 @@
 #include "providers/supabase/deposit_notifier.h"
 #include "services/gemini/gemini_chat.h"
 #include "services/gemini/gemini_model.h"
+#include "services/supabase/supabase_client.h"
 #include "test_app.h"
 #include "utils/error_reporter.h"
 
@@ -81,6 +82,23 @@ class TstConversation : public QObject {
         return ended.first().first().toBool();
     }
 
+    // Start-up's backend steps: the client initialised and signed in with the service account.
+    bool connectBackend() {
+        SupabaseClient &client = m_app->services().supabase();
+        std::optional<bool> signedIn;
+        client.initialize(m_backend.url(), m_backend.credentials().anonKey, SupabaseClientOptions{}, this,
+                          [&](Result<Done> initialized) {
+                              if (!initialized.ok()) {
+                                  signedIn = false;
+                                  return;
+                              }
+                              client.signInWithPassword(m_backend.credentials().email,
+                                                        m_backend.credentials().password, this,
+                                                        [&](Result<Done> r) { signedIn = r.ok(); });
+                          });
+        return QTest::qWaitFor([&] { return signedIn.has_value(); }, 15000) && *signedIn;
+    }
+
     // The offers the carousel shows once the feed has its first page.
     template<class Feed> auto loadedOffers(Feed *feed) {
         const bool loaded = QTest::qWaitFor([feed] { return feed->state().isData(); }, 15000);
@@ -116,6 +134,7 @@ private slots:
     void init() {
         QVERIFY(m_backend.reset());
         m_app = std::make_unique<TestApp>();
+        QVERIFY(connectBackend());
         m_backend.markLog();
     }
 
@@ -215,13 +234,12 @@ private slots:
         QFETCH(bool, afterFirstChunk);
         setProfile(adaProfile());
         QVERIFY(m_backend.control(
-            {{QStringLiteral("geminiChunkDelayMs"), 150}, {QStringLiteral("geminiChunks"), 5}}));
+            {{QStringLiteral("geminiChunkDelayMs"), 100}, {QStringLiteral("geminiChunks"), 4}}));
         conversation()->sendMessage(QStringLiteral("First"));
         if (afterFirstChunk)
             QTRY_COMPARE_WITH_TIMEOUT(conversation()->state().size(), 3, 10000);
         const Conversation shown = conversation()->state();
 
-        QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 0}}));
         QVERIFY(ask(QStringLiteral("Second")));
         const Conversation state = conversation()->state();
         QCOMPARE(state.size(), shown.size() + 2);

@@ -61,6 +61,11 @@ private slots:
         QCOMPARE(request.value(QStringLiteral("path")).toString(),
                  QStringLiteral("/v1beta/models/gemini-1.5-pro-latest:streamGenerateContent"));
         QCOMPARE(request.value(QStringLiteral("query")).toString(), QStringLiteral("alt=sse"));
+        QCOMPARE(request.value(QStringLiteral("headers"))
+                     .toObject()
+                     .value(QStringLiteral("x-goog-api-key"))
+                     .toString(),
+                 QStringLiteral("valid"));
         const QJsonObject body = request.value(QStringLiteral("body")).toObject();
         QCOMPARE(body.keys(), QStringList{QStringLiteral("contents")});
         QCOMPARE(contentsOf(request),

@@ -153,6 +153,21 @@ private slots:
         QVERIFY(parser.feed("data: {\"candidates\":[]}\n\n").chunks.isEmpty());
         QVERIFY(!parser.finish());
     }
+
+    // A body that ends without the chunk carrying a finishReason was cut short.
+    void parserNeedsFinishReason() {
+        const QByteArray text =
+            "data: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"a\"}]}}]}\r\n\r\n";
+        const QByteArray last = "data: "
+                                "{\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"b\"}]},"
+                                "\"finishReason\":\"STOP\"}]}\r\n\r\n";
+        GeminiStreamParser cut;
+        QCOMPARE(cut.feed(text).chunks.size(), 1);
+        QCOMPARE(cut.finish().value_or(Failure{}).code, QStringLiteral("truncated"));
+        GeminiStreamParser complete;
+        QCOMPARE(complete.feed(text + last).chunks.size(), 2);
+        QVERIFY(!complete.finish());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSseReader)

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -30,6 +32,7 @@ private slots:
     void expiredToken();
     void injectedErrorsAndDelay();
     void requestLogKeepsRawQuery();
+    void servesAnExportedSqliteFile();
 
     void samplePaging_data();
     void samplePaging();
@@ -307,6 +310,29 @@ void TestBackendRest::requestLogKeepsRawQuery() {
     QCOMPARE(headers.value(QStringLiteral("authorization")).toString(), QStringLiteral("Bearer valid"));
     QCOMPARE(headers.value(QStringLiteral("apikey")).toString(), QStringLiteral("valid"));
     QVERIFY(entries[0].value(QStringLiteral("body")).isNull());
+}
+
+void TestBackendRest::servesAnExportedSqliteFile() {
+    // --export-catalogue writes the fixture as SQLite; --data serves that file the same way.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("catalogue.sqlite"));
+    QProcess exporter;
+    exporter.start(qEnvironmentVariable("QUORVANE_LOCAL_BACKEND"),
+                   {QStringLiteral("--data"),
+                    qEnvironmentVariable("QUORVANE_TEST_DATA") + QStringLiteral("/rest_fixture.json"),
+                    QStringLiteral("--export-catalogue"), file});
+    QVERIFY(exporter.waitForFinished(10000));
+    QCOMPARE(exporter.exitCode(), 0);
+
+    LocalBackend fromFile(LocalBackend::Credentials(), {QStringLiteral("--data"), file});
+    QVERIFY(fromFile.start());
+    BackendHttp http(fromFile.url());
+    const auto &c = fromFile.credentials();
+    const QByteArray token = http.signIn(c.email, c.password, c.anonKey).toLatin1();
+    const QString query = QStringLiteral("/rest/v1/Offer?select=*&tags=cs.%7Bx%7D&order=rate.desc.nullslast");
+    const HttpResult fromSqlite = http.send("GET", query, authHeaders(token));
+    QCOMPARE(fromSqlite.status, 200);
+    QCOMPARE(fromSqlite.body, get(query).body);
 }
 
 // ---- The shipped sample catalogue ----------------------------------------------------------

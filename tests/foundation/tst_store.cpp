@@ -1,16 +1,183 @@
 #include "models/states/info.h"
+#include "providers/preferences_notifier.h"
 #include "services/store/store_service.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+namespace {
+// Runs SQL on the store file directly, as another program (or an older version) would.
+void rawExec(const QString &path, const QByteArray &sql) {
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+QString rawText(const QString &path, const QByteArray &sql) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    QString out = QStringLiteral("<no row>");
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        out = sqlite3_column_type(stmt, 0) == SQLITE_NULL
+                  ? QStringLiteral("<null>")
+                  : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+InfoState fullProfile() {
+    InfoState s;
+    s.name = QStringLiteral("Zoë");
+    s.accountType = SupabaseCustomerType::student;
+    s.hasBankAccount = true;
+    s.bankAccounts = BankAccounts::asset;
+    s.bankAccountType = BankAccountType::savings;
+    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
+    s.accountName = QStringLiteral("Everyday");
+    s.statementCsv = QStringLiteral("Date,Amount\n2024-01-02,-12.5\n");
+    return s;
+}
+} // namespace
+
 class TstStore : public QObject {
     Q_OBJECT
 private slots:
-    void notInitialised()
-    {
+    void notInitialised() {
         StoreService store;
-        QVERIFY_THROWS_EXCEPTION(StoreError, store.get(CollectionLayout::infoState(), 0));
+        QVERIFY(!store.isOpen());
+        try {
+            (void)store.get(CollectionLayout::infoState(), 0);
+            QFAIL("a closed store answered");
+        } catch (const StoreError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), "The local store is not initialised");
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 store.put(CollectionLayout::infoState(), fullProfile().toStored()));
+    }
+
+    void fileLivesUnderTheInstanceName() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        QCOMPARE(store.filePath(), dir.filePath("default.sqlite"));
+        QVERIFY(QFile::exists(store.filePath()));
+        store.initialize(QStringLiteral("/elsewhere")); // already open: the same instance stays
+        QCOMPARE(store.filePath(), dir.filePath("default.sqlite"));
+    }
+
+    void unopenableStoreThrows() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StoreService store;
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.initialize(dir.filePath("file/sub")));
+        QVERIFY(!store.isOpen());
+    }
+
+    void profileRoundTripsAcrossRuns() {
+        QTemporaryDir dir;
+        const InfoState written = fullProfile();
+        {
+            StoreService store;
+            store.initialize(dir.path());
+            store.put(CollectionLayout::infoState(), written.toStored());
+        }
+        StoreService again;
+        again.initialize(dir.path());
+        const auto record = again.get(CollectionLayout::infoState(), 0);
+        QVERIFY(record);
+        QCOMPARE(InfoState::fromStored(*record), written);
+        // Enumerations are kept as their labels; the granular type as its display label.
+        QCOMPARE(record->property(2).toString(), "student");
+        QCOMPARE(record->property(6).toString(), "401K Account");
+        QCOMPARE(rawText(again.filePath(), "SELECT bankAccountTypeLevel5 FROM InfoState WHERE id = 0"),
+                 "401K Account");
+        // Absent stays absent, never an empty text.
+        InfoState sparse;
+        sparse.name = QString();
+        again.put(CollectionLayout::infoState(), sparse.toStored());
+        QCOMPARE(rawText(again.filePath(), "SELECT accountName FROM InfoState WHERE id = 0"), "<null>");
+        QCOMPARE(InfoState::fromStored(*again.get(CollectionLayout::infoState(), 0)), sparse);
+    }
+
+    void labelsThatMatchNoValueReadAsAbsent() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        store.put(CollectionLayout::infoState(), fullProfile().toStored());
+        rawExec(store.filePath(), "UPDATE InfoState SET accountType = 'Personal', bankAccountTypeLevel5 = "
+                                  "'k401Account', bankAccounts = 'equity' WHERE id = 0");
+        const InfoState read = InfoState::fromStored(*store.get(CollectionLayout::infoState(), 0));
+        QVERIFY(!read.accountType);
+        QVERIFY(!read.bankAccountTypeLevel5); // the value name is not a stored label
+        QVERIFY(!read.bankAccounts);
+        QCOMPARE(read.name, fullProfile().name);
+        QCOMPARE(read.bankAccountType, fullProfile().bankAccountType);
+        QCOMPARE(read.statementCsv, fullProfile().statementCsv);
+    }
+
+    void themeBytes_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("system") << QByteArray("0") << int(ThemeChoice::System);
+        QTest::newRow("light") << QByteArray("1") << int(ThemeChoice::Light);
+        QTest::newRow("dark") << QByteArray("2") << int(ThemeChoice::Dark);
+        QTest::newRow("7 reads as system") << QByteArray("7") << int(ThemeChoice::System);
+        QTest::newRow("absent reads as system") << QByteArray("NULL") << int(ThemeChoice::System);
+    }
+    void themeBytes() {
+        QFETCH(QByteArray, stored);
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        rawExec(store.filePath(), "INSERT INTO PreferencesState (id, themeMode) VALUES (0, " + stored + ")");
+        const auto record = store.get(CollectionLayout::preferencesState(), 0);
+        QVERIFY(record);
+        QTEST(int(PreferencesState::fromStored(*record).themeMode), "mode");
+    }
+
+    void unknownPropertyNumbers_data() {
+        QTest::addColumn<bool>("info");
+        QTest::addColumn<int>("number");
+        QTest::newRow("InfoState 9") << true << 9;
+        QTest::newRow("InfoState -1") << true << -1;
+        QTest::newRow("PreferencesState 2") << false << 2;
+    }
+    void unknownPropertyNumbers() {
+        QFETCH(bool, info);
+        QFETCH(int, number);
+        const StoredRecord record = info ? fullProfile().toStored() : PreferencesState().toStored();
+        try {
+            (void)record.property(number);
+            QFAIL("no error");
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unknown property: %1").arg(number));
+        }
+        QCOMPARE(record.property(0).toLongLong(), 0); // the key is property 0
+    }
+
+    void sizeLimitRejectsTheWriteAndKeepsTheOldRecord() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        QCOMPARE(rawText(store.filePath(), "PRAGMA journal_mode"), "wal");
+        store.put(CollectionLayout::infoState(), fullProfile().toStored());
+
+        InfoState huge = fullProfile();
+        huge.statementCsv = QString(int(StoreService::sizeLimitBytes + 1024 * 1024), u'x');
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.put(CollectionLayout::infoState(), huge.toStored()));
+        QCOMPARE(InfoState::fromStored(*store.get(CollectionLayout::infoState(), 0)), fullProfile());
     }
 };
 

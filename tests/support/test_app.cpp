@@ -5,8 +5,7 @@
 #include "services/store/store_service.h"
 #include "services/supabase/key_value_storage.h"
 
-TestApp::TestApp(bool openStore)
-{
+TestApp::TestApp(bool openStore) {
     registerQuorvaneQmlModule();
     m_services = reopen();
     if (openStore)
@@ -15,15 +14,13 @@ TestApp::TestApp(bool openStore)
     AppContainer::setInstance(m_container.get());
 }
 
-TestApp::~TestApp()
-{
+TestApp::~TestApp() {
     AppContainer::setInstance(nullptr);
     m_container.reset();
     m_services.reset();
 }
 
-std::unique_ptr<AppServices> TestApp::reopen() const
-{
+std::unique_ptr<AppServices> TestApp::reopen() const {
     return std::make_unique<AppServices>(
         AppServices::Config{m_dir.path(), std::make_unique<MemoryKeyValueStorage>()});
 }

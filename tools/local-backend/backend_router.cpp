@@ -68,7 +68,8 @@ BackendRouter::BackendRouter(BackendCredentials credentials, const Catalogue &ca
     : QObject(parent)
     , m_credentials(std::move(credentials))
     , m_catalogue(catalogue)
-    , m_auth(m_credentials.email, m_credentials.password, m_switches) {}
+    , m_auth(m_credentials.email, m_credentials.password, m_switches)
+    , m_gemini(m_credentials.geminiKey, m_switches) {}
 
 void BackendRouter::handle(const HttpRequest &request, HttpExchange *exchange) {
     const QString path = QUrl::fromPercentEncoding(request.path);
@@ -84,6 +85,10 @@ void BackendRouter::handle(const HttpRequest &request, HttpExchange *exchange) {
     }
     if (path.startsWith(u"/rest/v1/")) {
         handleRest(request, exchange);
+        return;
+    }
+    if (path.startsWith(u"/v1beta/")) {
+        m_gemini.handle(request, path, exchange);
         return;
     }
     respondAfter(exchange, 0, gatewayError(404, QStringLiteral("no Route matched with those values")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth_service.h"
+#include "gemini_service.h"
 #include "http_server.h"
 #include "test_switches.h"
 
@@ -50,5 +51,6 @@ private:
     const Catalogue &m_catalogue;
     TestSwitches m_switches;
     AuthService m_auth;
+    GeminiService m_gemini;
     RequestLog *m_log = nullptr;
 };

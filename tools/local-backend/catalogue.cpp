@@ -144,31 +144,47 @@ int CatalogueTable::columnIndex(const QString &column) const {
     return -1;
 }
 
-QString columnTypeName(ColumnType type) {
-    switch (type) {
-    case ColumnType::Text:
-        return QStringLiteral("text");
-    case ColumnType::Float8:
-        return QStringLiteral("float8");
-    case ColumnType::Int8:
-        return QStringLiteral("int8");
-    case ColumnType::Bool:
-        return QStringLiteral("bool");
-    case ColumnType::Timestamptz:
-        return QStringLiteral("timestamptz");
-    case ColumnType::TextArray:
-        return QStringLiteral("text[]");
-    case ColumnType::Jsonb:
-        return QStringLiteral("jsonb");
+namespace {
+
+// Each column type's name in a catalogue, and PostgreSQL's name for it in error messages.
+struct TypeNames {
+    ColumnType type;
+    const char *name;
+    const char *postgresName;
+};
+
+constexpr TypeNames typeNames[]{
+    {ColumnType::Text, "text", "text"},
+    {ColumnType::Float8, "float8", "double precision"},
+    {ColumnType::Int8, "int8", "bigint"},
+    {ColumnType::Bool, "bool", "boolean"},
+    {ColumnType::Timestamptz, "timestamptz", "timestamp with time zone"},
+    {ColumnType::TextArray, "text[]", "text[]"},
+    {ColumnType::Jsonb, "jsonb", "jsonb"},
+};
+
+const TypeNames &namesOf(ColumnType type) {
+    for (const TypeNames &names : typeNames) {
+        if (names.type == type)
+            return names;
     }
-    return {};
+    return typeNames[0];
+}
+
+} // namespace
+
+QString columnTypeName(ColumnType type) {
+    return QString::fromLatin1(namesOf(type).name);
+}
+
+QString postgresTypeName(ColumnType type) {
+    return QString::fromLatin1(namesOf(type).postgresName);
 }
 
 std::optional<ColumnType> columnTypeFromName(const QString &name) {
-    for (ColumnType t : {ColumnType::Text, ColumnType::Float8, ColumnType::Int8, ColumnType::Bool,
-                         ColumnType::Timestamptz, ColumnType::TextArray, ColumnType::Jsonb}) {
-        if (name.compare(columnTypeName(t), Qt::CaseInsensitive) == 0)
-            return t;
+    for (const TypeNames &names : typeNames) {
+        if (name.compare(QLatin1String(names.name), Qt::CaseInsensitive) == 0)
+            return names.type;
     }
     return std::nullopt;
 }

@@ -84,4 +84,6 @@ private:
 };
 
 [[nodiscard]] QString columnTypeName(ColumnType type);
+// PostgreSQL's name of the type, as its error messages write it ("double precision").
+[[nodiscard]] QString postgresTypeName(ColumnType type);
 [[nodiscard]] std::optional<ColumnType> columnTypeFromName(const QString &name);

@@ -143,8 +143,15 @@ private:
             }
         }
         const qsizetype bodyStart = headEnd + separator;
-        if (m_buffer.size() < bodyStart + length)
+        if (m_buffer.size() < bodyStart + length) {
+            // A client that asks first (curl does for larger bodies) is told to go on.
+            if (!m_continueSent && request.header("expect").toLower() == "100-continue") {
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                m_continueSent = true;
+            }
             return Parse::Incomplete;
+        }
+        m_continueSent = false;
         request.body = m_buffer.mid(bodyStart, length);
         request.peer = m_socket->peerAddress();
         m_buffer.remove(0, bodyStart + length);
@@ -157,8 +164,9 @@ private:
     QTcpSocket *m_socket;
     const HttpHandler &m_handler;
     QByteArray m_buffer;
-    bool m_busy = false;    // an exchange is answering; later requests wait in m_buffer
-    bool m_closing = false; // the connection is being closed; nothing more is read
+    bool m_busy = false;         // an exchange is answering; later requests wait in m_buffer
+    bool m_closing = false;      // the connection is being closed; nothing more is read
+    bool m_continueSent = false; // "100 Continue" went out for the request being read
 };
 
 } // namespace
@@ -243,7 +251,7 @@ void HttpExchange::abort() {
     m_keepAlive = false;
     m_done = true;
     if (m_socket)
-        m_socket->abort();
+        m_socket->disconnectFromHost(); // what was written before still goes out
     emit finished(false);
 }
 

@@ -45,7 +45,8 @@ public:
     void writeChunk(const QByteArray &data);
     void endStream();
 
-    // Drops the connection at once, without finishing the response.
+    // Closes the connection without finishing the response: what was written still goes out, the
+    // last chunk of a chunked body never does.
     void abort();
 
     [[nodiscard]] bool isDone() const { return m_done; }

@@ -23,6 +23,16 @@ QString defaultSeed() {
     return QStringLiteral(QUORVANE_SOURCE_CATALOGUE);
 }
 
+// An option with a value and a default; QCommandLineParser does not show defaults in --help,
+// so the description carries it.
+QCommandLineOption valueOption(const char *name, const char *valueName, const char *description,
+                               const char *fallback) {
+    return QCommandLineOption(QString::fromLatin1(name),
+                              QString::fromLatin1(description) + QStringLiteral(" Default: ") +
+                                  QString::fromLatin1(fallback),
+                              QString::fromLatin1(valueName), QString::fromLatin1(fallback));
+}
+
 bool loadCatalogue(Catalogue &catalogue, const QString &data, QString *error) {
     if (data.isEmpty())
         return catalogue.loadSeed(defaultSeed(), error);
@@ -42,19 +52,17 @@ int main(int argc, char *argv[]) {
         "Local stand-in for the hosted backend (Supabase Auth and PostgREST) and the Gemini streaming API, "
         "on 127.0.0.1. Prints \"listening on http://127.0.0.1:PORT\" as its first line."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port to listen on; 0 picks a free one."),
-                                        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption anonKeyOption(QStringLiteral("anon-key"), QStringLiteral("Accepted apikey."),
-                                           QStringLiteral("KEY"), QStringLiteral("local-anon-key"));
-    const QCommandLineOption emailOption(QStringLiteral("email"), QStringLiteral("Accepted account e-mail."),
-                                         QStringLiteral("EMAIL"), QStringLiteral("demo@quorvane.local"));
-    const QCommandLineOption passwordOption(
-        QStringLiteral("password"), QStringLiteral("Accepted account password."), QStringLiteral("PASSWORD"),
-        QStringLiteral("local-demo-password"));
-    const QCommandLineOption geminiKeyOption(QStringLiteral("gemini-key"),
-                                             QStringLiteral("Accepted x-goog-api-key."),
-                                             QStringLiteral("KEY"), QStringLiteral("local-gemini-key"));
+    const QCommandLineOption portOption =
+        valueOption("port", "N", "Port to listen on; 0 picks a free one.", "0");
+    // Local demo credentials, the same as scripts/run.sh passes to the app; tests pass their own.
+    const QCommandLineOption anonKeyOption =
+        valueOption("anon-key", "KEY", "Accepted apikey.", "local-anon-key");
+    const QCommandLineOption emailOption =
+        valueOption("email", "EMAIL", "Accepted account e-mail.", "demo@quorvane.local");
+    const QCommandLineOption passwordOption =
+        valueOption("password", "PASSWORD", "Accepted account password.", "local-demo-password");
+    const QCommandLineOption geminiKeyOption =
+        valueOption("gemini-key", "KEY", "Accepted x-goog-api-key.", "local-gemini-key");
     const QCommandLineOption logOption(
         QStringLiteral("request-log"),
         QStringLiteral("Append one JSON line per request to FILE (secrets masked)."), QStringLiteral("FILE"));

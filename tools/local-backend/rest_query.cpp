@@ -41,26 +41,6 @@ JsonReply unknownColumn(const CatalogueTable &table, const QString &column) {
                           QStringLiteral("column %1.%2 does not exist").arg(table.name, column));
 }
 
-QString postgresTypeName(ColumnType type) {
-    switch (type) {
-    case ColumnType::Text:
-        return QStringLiteral("text");
-    case ColumnType::Float8:
-        return QStringLiteral("double precision");
-    case ColumnType::Int8:
-        return QStringLiteral("bigint");
-    case ColumnType::Bool:
-        return QStringLiteral("boolean");
-    case ColumnType::Timestamptz:
-        return QStringLiteral("timestamp with time zone");
-    case ColumnType::TextArray:
-        return QStringLiteral("text[]");
-    case ColumnType::Jsonb:
-        return QStringLiteral("jsonb");
-    }
-    return {};
-}
-
 JsonReply invalidInput(ColumnType type, const QString &text) {
     const QString code = type == ColumnType::Timestamptz ? QStringLiteral("22007") : QStringLiteral("22P02");
     return postgrestError(

@@ -91,11 +91,11 @@ void GeminiStream::replyFinished() {
         fail(Failure{
             QStringLiteral("The connection to the assistant was lost: %1").arg(m_reply->errorString()),
             QStringLiteral("network"), m_status});
-    } else if (auto cut = m_parser.finish()) {
-        fail(*cut);
     } else if (m_chunkCount == 0) {
         fail(
             Failure{QStringLiteral("The assistant sent an empty reply."), QStringLiteral("empty"), m_status});
+    } else if (auto cut = m_parser.finish()) {
+        fail(*cut);
     } else {
         m_deadline.stop();
         m_state = State::Finished;

@@ -10,7 +10,8 @@
 class QNetworkReply;
 
 // The reply stream of one streamGenerateContent call. It ends exactly once: `finished` when the
-// body ended without error after at least one chunk, otherwise `failed` with a readable message
+// body ended without error after at least one chunk and a finishReason, otherwise `failed` with a
+// readable message
 // (it never holds the API key). Nothing is emitted from inside the call that created or started
 // the stream, so listeners can connect after it returns.
 class GeminiStream : public QObject {

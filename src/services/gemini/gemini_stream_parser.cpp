@@ -26,13 +26,15 @@ GeminiStreamParser::Output GeminiStreamParser::feed(QByteArrayView bytes) {
             m_failed = true;
             break;
         }
+        if (!parsed->value().finishReason.isEmpty())
+            m_sawFinishReason = true;
         out.chunks.append(std::move(parsed->value()));
     }
     return out;
 }
 
 std::optional<Failure> GeminiStreamParser::finish() const {
-    if (!m_failed && m_reader.hasPartialEvent())
+    if (!m_failed && (m_reader.hasPartialEvent() || !m_sawFinishReason))
         return failure(QStringLiteral("The assistant's reply was cut off."), QStringLiteral("truncated"));
     return std::nullopt;
 }

@@ -27,7 +27,8 @@ public:
     };
 
     [[nodiscard]] Output feed(QByteArrayView bytes);
-    // The body has ended: fails when it was cut off mid-event.
+    // The body has ended: fails when it was cut off, mid-event or before the chunk that carries
+    // a finishReason (the service ends every complete reply with one).
     [[nodiscard]] std::optional<Failure> finish() const;
     [[nodiscard]] bool failed() const { return m_failed; }
 
@@ -38,4 +39,5 @@ public:
 private:
     SseReader m_reader;
     bool m_failed = false;
+    bool m_sawFinishReason = false;
 };

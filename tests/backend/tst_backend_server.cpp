@@ -1,10 +1,13 @@
-// The local backend's Supabase Auth subset and its request log, over real HTTP.
+// The local backend itself: its Supabase Auth subset, request log, test switches, HTTP framing
+// and command line, over real connections.
 #include "backend_http.h"
 #include "local_backend.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
@@ -20,7 +23,7 @@ QJsonObject jwtPayload(const QString &token) {
 
 } // namespace
 
-class TestBackendAuth : public QObject {
+class TestBackendServer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,6 +42,8 @@ private slots:
     void tokenExpiry();
     void requestLogMasksSecrets();
     void controlRejectsUnknownSettings();
+    void httpFraming();
+    void commandLine();
 
 private:
     [[nodiscard]] QJsonObject signIn() {
@@ -57,7 +62,7 @@ private:
     std::unique_ptr<BackendHttp> m_http;
 };
 
-void TestBackendAuth::passwordGrant_data() {
+void TestBackendServer::passwordGrant_data() {
     QTest::addColumn<QJsonObject>("switches");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
@@ -87,7 +92,7 @@ void TestBackendAuth::passwordGrant_data() {
                                   << 401 << QString() << QStringLiteral("Invalid API key");
 }
 
-void TestBackendAuth::passwordGrant() {
+void TestBackendServer::passwordGrant() {
     QFETCH(QJsonObject, switches);
     QFETCH(QString, email);
     QFETCH(QString, password);
@@ -113,7 +118,7 @@ void TestBackendAuth::passwordGrant() {
     QVERIFY(!body.contains(QStringLiteral("access_token")));
 }
 
-void TestBackendAuth::issuedTokenShape() {
+void TestBackendServer::issuedTokenShape() {
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     const QJsonObject session = signIn();
     QCOMPARE(session.value(QStringLiteral("token_type")).toString(), QStringLiteral("bearer"));
@@ -164,7 +169,7 @@ void TestBackendAuth::issuedTokenShape() {
              403);
 }
 
-void TestBackendAuth::refreshRotation() {
+void TestBackendServer::refreshRotation() {
     const QJsonObject first = signIn();
     const QString r1 = first.value(QStringLiteral("refresh_token")).toString();
     const HttpResult rotated = refresh(r1);
@@ -194,7 +199,7 @@ void TestBackendAuth::refreshRotation() {
     QCOMPARE(refresh(signIn().value(QStringLiteral("refresh_token")).toString()).status, 200);
 }
 
-void TestBackendAuth::refreshRejections_data() {
+void TestBackendServer::refreshRejections_data() {
     QTest::addColumn<bool>("rejectBySwitch");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("code");
@@ -204,7 +209,7 @@ void TestBackendAuth::refreshRejections_data() {
     QTest::newRow("no token") << false << QStringLiteral("") << QStringLiteral("validation_failed");
 }
 
-void TestBackendAuth::refreshRejections() {
+void TestBackendServer::refreshRejections() {
     QFETCH(bool, rejectBySwitch);
     QFETCH(QString, token);
     QFETCH(QString, code);
@@ -217,7 +222,7 @@ void TestBackendAuth::refreshRejections() {
     QCOMPARE(r.json().object().value(QStringLiteral("code")).toString(), code);
 }
 
-void TestBackendAuth::tokenExpiry() {
+void TestBackendServer::tokenExpiry() {
     QVERIFY(m_backend.control({{QStringLiteral("tokenLifetimeSeconds"), 1}}));
     const QJsonObject session = signIn();
     QCOMPARE(session.value(QStringLiteral("expires_in")).toInt(), 1);
@@ -232,7 +237,7 @@ void TestBackendAuth::tokenExpiry() {
     QCOMPARE(refresh(session.value(QStringLiteral("refresh_token")).toString()).status, 200);
 }
 
-void TestBackendAuth::requestLogMasksSecrets() {
+void TestBackendServer::requestLogMasksSecrets() {
     m_backend.markLog();
     const QJsonObject session = signIn();
     const QString refreshToken = session.value(QStringLiteral("refresh_token")).toString();
@@ -279,7 +284,7 @@ void TestBackendAuth::requestLogMasksSecrets() {
         QVERIFY2(!text.contains(secret.toUtf8()), qPrintable(secret));
 }
 
-void TestBackendAuth::controlRejectsUnknownSettings() {
+void TestBackendServer::controlRejectsUnknownSettings() {
     BackendHttp http(m_backend.url());
     const HttpResult unknown = http.send("POST", QStringLiteral("/_control/config"), {},
                                          R"({"rejectSignIn":true,"noSuchSwitch":1})");
@@ -297,5 +302,90 @@ void TestBackendAuth::controlRejectsUnknownSettings() {
         400);
 }
 
-QTEST_GUILESS_MAIN(TestBackendAuth)
-#include "tst_backend_auth.moc"
+namespace {
+
+// Reads one HTTP response (Content-Length framed) from a blocking socket: status code and body.
+std::pair<int, QByteArray> readResponse(QTcpSocket &socket, QByteArray &buffer, QByteArray *head = nullptr) {
+    while (!buffer.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
+        buffer += socket.readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return {0, {}};
+    const QByteArray headText = buffer.left(end);
+    qsizetype length = 0;
+    for (const QByteArray &line : headText.split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    while (buffer.size() < end + 4 + length && socket.waitForReadyRead(5000))
+        buffer += socket.readAll();
+    const QByteArray body = buffer.mid(end + 4, length);
+    buffer.remove(0, end + 4 + length);
+    if (head)
+        *head = headText;
+    return {headText.split(' ').value(1).toInt(), body};
+}
+
+} // namespace
+
+void TestBackendServer::httpFraming() {
+    const auto &c = m_backend.credentials();
+    const QByteArray signInBody = QJsonDocument(QJsonObject{{QStringLiteral("email"), c.email},
+                                                            {QStringLiteral("password"), c.password}})
+                                      .toJson(QJsonDocument::Compact);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_backend.url().port()));
+    QVERIFY(socket.waitForConnected(5000));
+    // Two pipelined requests; the second one's body arrives in a later write.
+    socket.write("GET /auth/v1/user HTTP/1.1\r\nHost: t\r\napikey: " + c.anonKey.toUtf8() +
+                 "\r\n\r\nPOST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: t\r\napikey: " +
+                 c.anonKey.toUtf8() + "\r\nContent-Length: " + QByteArray::number(signInBody.size()) +
+                 "\r\n\r\n" + signInBody.left(10));
+    socket.flush();
+    QTest::qWait(100);
+    socket.write(signInBody.mid(10));
+    QByteArray buffer;
+    QCOMPARE(readResponse(socket, buffer).first, 401);
+    const auto [status, body] = readResponse(socket, buffer);
+    QCOMPARE(status, 200);
+    QVERIFY(QJsonDocument::fromJson(body).object().contains(QStringLiteral("access_token")));
+
+    // "Connection: close" is honoured: the server answers and hangs up.
+    socket.write("GET /nowhere HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    QByteArray head;
+    QCOMPARE(readResponse(socket, buffer, &head).first, 404);
+    QVERIFY(head.contains("Connection: close"));
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000));
+
+    // A request line that is no HTTP gets 400 and the connection ends.
+    QTcpSocket garbage;
+    garbage.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_backend.url().port()));
+    QVERIFY(garbage.waitForConnected(5000));
+    garbage.write("NONSENSE\r\n\r\n");
+    QByteArray garbageBuffer;
+    QCOMPARE(readResponse(garbage, garbageBuffer).first, 400);
+    QVERIFY(garbage.state() == QAbstractSocket::UnconnectedState || garbage.waitForDisconnected(5000));
+}
+
+void TestBackendServer::commandLine() {
+    const QString program = qEnvironmentVariable("QUORVANE_LOCAL_BACKEND");
+    QProcess help;
+    help.start(program, {QStringLiteral("--help")});
+    QVERIFY(help.waitForFinished(10000));
+    QCOMPARE(help.exitCode(), 0);
+    const QByteArray text = help.readAllStandardOutput();
+    for (const char *fallback :
+         {"local-anon-key", "demo@quorvane.local", "local-demo-password", "local-gemini-key"})
+        QVERIFY2(text.contains(fallback), fallback);
+
+    QProcess missing;
+    missing.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                            QStringLiteral("/nonexistent/catalogue.sqlite")});
+    QVERIFY(missing.waitForFinished(10000));
+    QCOMPARE(missing.exitCode(), 1);
+    QVERIFY(missing.readAllStandardOutput().isEmpty()); // no "listening on" line
+    QVERIFY(missing.readAllStandardError().contains("cannot load the catalogue"));
+}
+
+QTEST_GUILESS_MAIN(TestBackendServer)
+#include "tst_backend_server.moc"

@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quorvane
+
+// Frame of the three main screens: the navigation bar on top, the shell navigator's current
+// screen below it.
+Page {
+    id: root
+    Accessible.name: "Home"
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.background: root.Material.background
+        height: 64
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: "Navigation"
+
+        RowLayout {
+            anchors.centerIn: parent
+            spacing: 8
+            Repeater {
+                model: App.navItems
+                delegate: NavBarItem {
+                    required property int index
+                    required property var modelData
+                    iconName: modelData.icon
+                    activeIconName: modelData.activeIcon
+                    title: modelData.title
+                    selected: App.routerProvider.selectedNavIndex === index
+                    onActivated: App.routerProvider.goToNavItem(index)
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: screen
+        anchors.fill: parent
+        source: App.routerProvider.shellSource
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Quorvane
+
+PlaceholderPage {
+    routeName: "InsightsPage"
+    pushTargets: []
+    goTargets: []
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Quorvane
+
+PlaceholderPage {
+    routeName: "RankingsPage"
+    pushTargets: ["DepositExpandedPage", "CreditsExpandedPage"]
+    goTargets: []
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Quorvane
+
+PlaceholderPage {
+    routeName: "DepositExpandedPage"
+    pushTargets: []
+    goTargets: []
+}

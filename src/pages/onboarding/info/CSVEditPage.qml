@@ -1,0 +1,8 @@
+import QtQuick
+import Quorvane
+
+PlaceholderPage {
+    routeName: "CSVEditPage"
+    pushTargets: []
+    goTargets: ["RankingsPage"]
+}

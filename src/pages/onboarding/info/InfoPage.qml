@@ -1,0 +1,8 @@
+import QtQuick
+import Quorvane
+
+PlaceholderPage {
+    routeName: "InfoPage"
+    pushTargets: ["CSVEditPage"]
+    goTargets: ["OnboardingPage"]
+}

@@ -1,0 +1,26 @@
+// Saves profile records in a loop until killed. Every record of iteration n carries n in each
+// text field, so a reader can tell a whole record from a mix of two.
+#include "models/states/info.h"
+#include "services/store/store_service.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    StoreService store;
+    store.initialize(QString::fromLocal8Bit(argv[1]));
+    QTextStream out(stdout);
+    for (qint64 n = 1;; ++n) {
+        InfoState s;
+        const QString tag = QString::number(n);
+        s.name = tag;
+        s.accountName = tag;
+        s.statementCsv = tag + u'\n' + QString(200000, QChar(u'a' + int(n % 26)));
+        store.put(CollectionLayout::infoState(), s.toStored());
+        if (n == 1)
+            out << "saving" << Qt::endl;
+    }
+}

@@ -1,0 +1,114 @@
+#include "app/app_container.h"
+#include "collections/routes/router.h"
+#include "providers/info_notifier.h"
+#include "providers/preferences_notifier.h"
+#include "test_app.h"
+#include "ui_helpers.h"
+#include "utils/error_reporter.h"
+#include "utils/logging.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+void completeProfile(InfoNotifier *info) {
+    info->setState([](InfoState s) {
+        s.name = QStringLiteral("Ada");
+        s.accountType = SupabaseCustomerType::personal;
+        s.hasBankAccount = false;
+        s.bankAccounts = BankAccounts::asset;
+        s.bankAccountType = BankAccountType::savings;
+        return s;
+    });
+}
+
+// The window's background colour as the current theme paints it.
+QColor windowColor(QQuickWindow *window) {
+    return window->color();
+}
+} // namespace
+
+class TstMainApp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> load() {
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        return engine;
+    }
+
+private slots:
+    void newUserLandsOnTheWelcomePage() {
+        TestApp app;
+        auto engine = load();
+        QQuickWindow *window = ui::mainWindow(*engine);
+        QVERIFY(window);
+        QCOMPARE(window->title(), "Quorvane");
+        QVERIFY(ui::waitForName(window, "OnboardingPage"));
+        QVERIFY(!ui::findByName(window->contentItem(), "Navigation"));
+
+        // The welcome screen leads to the pager above it; back returns.
+        ui::click(ui::waitForName(window, "InfoPage"));
+        QTRY_COMPARE(app.container().routerProvider()->location(), "/info");
+        QVERIFY(ui::waitForName(window, "InfoPage"));
+        ui::click(ui::waitForName(window, "Back"));
+        QTRY_COMPARE(app.container().routerProvider()->location(), "/");
+    }
+
+    void completeProfileLandsOnInsightsInsideTheShell() {
+        TestApp app;
+        completeProfile(app.container().infoProvider());
+        auto engine = load();
+        QQuickWindow *window = ui::mainWindow(*engine);
+        QVERIFY(ui::waitForName(window, "InsightsPage"));
+        QVERIFY(ui::findByName(window->contentItem(), "Navigation"));
+
+        QQuickItem *insights = ui::findByName(window->contentItem(), "Insights");
+        QQuickItem *settings = ui::findByName(window->contentItem(), "Settings");
+        QVERIFY(insights && settings);
+        QVERIFY(insights->property("selected").toBool());
+        QVERIFY(!settings->property("selected").toBool());
+
+        ui::click(settings);
+        QTRY_VERIFY(ui::findByName(window->contentItem(), "SettingsPage"));
+        QVERIFY(settings->property("selected").toBool());
+        QVERIFY(!insights->property("selected").toBool());
+        QCOMPARE(app.container().routerProvider()->location(), "/settings");
+    }
+
+    void darkPreferenceRecoloursAScreenPushedOnTheRootNavigator() {
+        TestApp app;
+        completeProfile(app.container().infoProvider());
+        app.container().preferencesProvider()->setThemeMode(ThemeChoice::Light);
+        auto engine = load();
+        QQuickWindow *window = ui::mainWindow(*engine);
+        QVERIFY(ui::waitForName(window, "InsightsPage"));
+        app.container().routerProvider()->go("SettingsPage");
+        QVERIFY(app.container().routerProvider()->push("CSVViewPage", QVariantList{}));
+        QQuickItem *page = ui::waitForName(window, "CSVViewPage");
+        QVERIFY(page);
+        const QColor light = windowColor(window);
+
+        app.container().preferencesProvider()->setThemeMode(ThemeChoice::Dark);
+        QTRY_VERIFY(windowColor(window) != light);
+        QVERIFY(windowColor(window).lightness() < light.lightness());
+        QVERIFY(ui::findByName(window->contentItem(), "CSVViewPage") == page); // same screen, recoloured
+    }
+
+    void noticesShowTheFixedText() {
+        TestApp app;
+        auto engine = load();
+        QQuickWindow *window = ui::mainWindow(*engine);
+        QVERIFY(ui::waitForName(window, "OnboardingPage"));
+        QTest::ignoreMessage(QtWarningMsg, "detail for the log");
+        app.services().errors().report(lcUi(), QStringLiteral("detail for the log"),
+                                       QStringLiteral("Something failed."));
+        QVERIFY(ui::waitForName(window, "Something failed."));
+    }
+};
+
+QTEST_MAIN(TstMainApp)
+#include "tst_main_app.moc"

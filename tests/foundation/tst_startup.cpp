@@ -1,0 +1,165 @@
+#include "app/application.h"
+#include "local_backend.h"
+#include "services/supabase/key_value_storage.h"
+#include "services/supabase/supabase_client.h"
+#include "ui_helpers.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The credential store as it outlives one run of the program.
+class SharedStorage : public KeyValueStorage {
+public:
+    explicit SharedStorage(std::shared_ptr<MemoryKeyValueStorage> inner)
+        : m_inner(std::move(inner)) {}
+    void read(const QString &key, QObject *context,
+              std::function<void(std::optional<QString>)> done) override {
+        m_inner->read(key, context, std::move(done));
+    }
+    void write(const QString &key, const QString &value) override { m_inner->write(key, value); }
+    void remove(const QString &key) override { m_inner->remove(key); }
+
+private:
+    std::shared_ptr<MemoryKeyValueStorage> m_inner;
+};
+
+int countGrants(const QList<QJsonObject> &requests, const QString &grant) {
+    int n = 0;
+    for (const QJsonObject &r : requests)
+        n += r.value("query").toString().contains("grant_type=" + grant) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+    LocalBackend m_backend;
+    QTemporaryDir m_home;
+
+    std::unique_ptr<Application> makeApp(std::shared_ptr<MemoryKeyValueStorage> keychain,
+                                         bool windows = false) {
+        Application::Options options;
+        options.services.storeDirectory = m_home.filePath("Documents/Quorvane");
+        options.services.secrets = std::make_unique<SharedStorage>(std::move(keychain));
+        options.showWindows = windows;
+        return std::make_unique<Application>(std::move(options));
+    }
+    QString storeFile() const { return m_home.filePath("Documents/Quorvane/default.sqlite"); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_backend.start());
+        m_backend.exportEnvironment();
+    }
+    void init() {
+        QVERIFY(m_backend.reset());
+        QDir(m_home.filePath("Documents")).removeRecursively();
+        m_backend.markLog();
+    }
+
+    void firstRunSignsInOnceBeforeTheStoreOpens_secondRunReusesTheSession() {
+        auto keychain = std::make_shared<MemoryKeyValueStorage>();
+        {
+            auto app = makeApp(keychain);
+            bool storeExistedAtSignIn = true;
+            connect(&app->services().supabase(), &SupabaseClient::sessionChanged, this,
+                    [&] { storeExistedAtSignIn = QFile::exists(storeFile()); });
+            QSignalSpy started(app.get(), &Application::started);
+            app->start();
+            QVERIFY(started.wait(10000));
+            QVERIFY(!storeExistedAtSignIn);
+            QVERIFY(QFile::exists(storeFile()));
+        }
+        const auto firstRun = m_backend.requests("/auth/v1/token");
+        QCOMPARE(firstRun.size(), 1);
+        QCOMPARE(countGrants(firstRun, "password"), 1);
+
+        // The session never reaches the log or the store file in the clear.
+        QFile log(storeFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().contains("refresh"));
+
+        m_backend.markLog();
+        auto second = makeApp(keychain);
+        QSignalSpy started(second.get(), &Application::started);
+        second->start();
+        QVERIFY(started.count() == 1 || started.wait(10000));
+        QVERIFY(m_backend.requests("/auth/v1/token").isEmpty());
+        QVERIFY(second->services().supabase().hasSession());
+    }
+
+    void rejectedSignInOpensNoStoreAndShowsTheFailureWindow() {
+        QVERIFY(m_backend.control({{"rejectSignIn", true}}));
+        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>(), true);
+        QSignalSpy failed(app.get(), &Application::failed);
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.first().first().value<Application::Step>(), Application::Step::SignIn);
+        QVERIFY(!QFile::exists(storeFile()));
+        QCOMPARE(started.count(), 0);
+
+        auto *window = qobject_cast<QQuickWindow *>(app->failureWindow());
+        QVERIFY(window);
+        QVERIFY(ui::waitForName(window, Application::describe(Application::Step::SignIn)));
+        QVERIFY(ui::findByName(window->contentItem(), "Quit"));
+        QQuickItem *retry = ui::findByName(window->contentItem(), "Retry");
+        QVERIFY(retry);
+        // Nothing secret in what the user sees.
+        const QString detail = failed.first().at(1).toString();
+        QVERIFY(!detail.contains(m_backend.credentials().password));
+        QVERIFY(!detail.contains(m_backend.credentials().anonKey));
+
+        QVERIFY(m_backend.control({{"rejectSignIn", false}}));
+        ui::click(retry);
+        QVERIFY(started.wait(10000));
+        QVERIFY(QFile::exists(storeFile()));
+    }
+
+    void expiringTokenIsRefreshedBeforeARequest() {
+        // Tokens that live 20 s are inside the refresh margin from the start.
+        QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 20}}));
+        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(started.wait(10000));
+        m_backend.markLog();
+
+        SupabaseClient &client = app->services().supabase();
+        const QString before = client.session()->accessToken;
+        std::optional<Result<QJsonArray>> rows;
+        client.selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
+                          [&](Result<QJsonArray> r) { rows = std::move(r); });
+        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
+        const auto log = m_backend.requests();
+        QVERIFY(log.size() >= 2);
+        QVERIFY(log.first().value("query").toString().contains("grant_type=refresh_token"));
+        QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/DepositAvailableCategories"));
+        QVERIFY(client.session()->accessToken != before);
+    }
+
+    void rejectedRefreshSignsInAgain() {
+        QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 20}, {"rejectRefresh", true}}));
+        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(started.wait(10000));
+        m_backend.markLog();
+        std::optional<Result<QJsonArray>> rows;
+        app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
+                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
+        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
+        const auto auth = m_backend.requests("/auth/v1/token");
+        QCOMPARE(countGrants(auth, "refresh_token"), 1);
+        QCOMPARE(countGrants(auth, "password"), 1);
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,46 @@
+#include "models/states/info.h"
+#include "services/store/store_service.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// A process killed in the middle of saving leaves a store that opens and holds one whole record.
+class TstStoreCrash : public QObject {
+    Q_OBJECT
+private slots:
+    void killDuringSavesLeavesAWholeRecord_data() {
+        QTest::addColumn<int>("delayMs");
+        for (int delay : {30, 120, 250, 400, 700})
+            QTest::addRow("kill after %d ms", delay) << delay;
+    }
+    void killDuringSavesLeavesAWholeRecord() {
+        QFETCH(int, delayMs);
+        QTemporaryDir dir;
+        QProcess writer;
+        writer.start(QStringLiteral(PROFILE_SAVE_LOOP), {dir.path()});
+        QVERIFY(writer.waitForReadyRead(10000)); // the first record is saved
+        QTest::qWait(delayMs);
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished(5000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        StoreService store;
+        store.initialize(dir.path());
+        const auto record = store.get(CollectionLayout::infoState(), 0);
+        QVERIFY(record);
+        const InfoState s = InfoState::fromStored(*record);
+        QVERIFY(s.name && s.accountName && s.statementCsv);
+        const qint64 n = s.name->toLongLong();
+        QVERIFY(n >= 1);
+        QCOMPARE(*s.accountName, *s.name);
+        QCOMPARE(s.statementCsv->section(u'\n', 0, 0), *s.name);
+        QCOMPARE(s.statementCsv->size(), s.name->size() + 1 + 200000);
+        QCOMPARE(s.statementCsv->back(), QChar(u'a' + int(n % 26)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStoreCrash)
+#include "tst_store_crash.moc"

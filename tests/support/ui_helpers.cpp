@@ -1,0 +1,76 @@
+#include "ui_helpers.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace ui {
+
+QString accessibleName(QQuickItem *item) {
+    QQmlContext *context = qmlContext(item);
+    if (!context)
+        return {};
+    const QQmlProperty property(item, QStringLiteral("Accessible.name"), context);
+    return property.isValid() ? property.read().toString() : QString();
+}
+
+bool isShown(QQuickItem *item) {
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    return item->window() != nullptr;
+}
+
+static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out, bool firstOnly) {
+    if (!item || !item->isVisible())
+        return;
+    if (accessibleName(item) == name) {
+        out << item;
+        if (firstOnly)
+            return;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        collect(child, name, out, firstOnly);
+        if (firstOnly && !out.isEmpty())
+            return;
+    }
+}
+
+QList<QQuickItem *> findAllByName(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    collect(root, name, out, false);
+    return out;
+}
+
+QQuickItem *findByName(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    collect(root, name, out, true);
+    return out.isEmpty() ? nullptr : out.first();
+}
+
+QQuickWindow *mainWindow(QQmlApplicationEngine &engine) {
+    return engine.rootObjects().isEmpty() ? nullptr
+                                          : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+}
+
+QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs) {
+    QQuickItem *found = nullptr;
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        found = findByName(window->contentItem(), name);
+        if (found)
+            return found;
+        QTest::qWait(20);
+    } while (!deadline.hasExpired());
+    return nullptr;
+}
+
+void click(QQuickItem *item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace ui

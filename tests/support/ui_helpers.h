@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+class QQmlApplicationEngine;
+
+// Finding and driving controls the way a person (or a screen reader) does: by their accessible
+// names, only among items that are shown.
+namespace ui {
+[[nodiscard]] QString accessibleName(QQuickItem *item);
+[[nodiscard]] QQuickItem *findByName(QQuickItem *root, const QString &name);
+[[nodiscard]] QList<QQuickItem *> findAllByName(QQuickItem *root, const QString &name);
+[[nodiscard]] QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
+// Waits until a shown item with that name exists; nullptr after `timeoutMs`.
+[[nodiscard]] QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs = 5000);
+// A left click in the middle of the item.
+void click(QQuickItem *item);
+[[nodiscard]] bool isShown(QQuickItem *item);
+} // namespace ui
