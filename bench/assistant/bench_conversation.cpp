@@ -142,17 +142,17 @@ void BM_StreamReplyIntoConversation(benchmark::State &state) {
     const QList<QByteArray> shortReply = replyPieces(1, 200);
     for (auto _ : state) {
         state.PauseTiming();
-        Engine engine;
-        while (engine.conversation->state().size() < kConversationEntries - 1)
-            engine.exchange(QStringLiteral("Earlier question"), shortReply);
+        auto engine = std::make_unique<Engine>();
+        while (engine->conversation->state().size() < kConversationEntries - 1)
+            engine->exchange(QStringLiteral("Earlier question"), shortReply);
         state.ResumeTiming();
 
-        engine.exchange(QStringLiteral("The question"), longReply); // entry 50, then the reply
+        engine->exchange(QStringLiteral("The question"), longReply); // entry 50, then the reply
 
         state.PauseTiming();
-        if (engine.conversation->state().last().text().size() != kReplyChars)
+        if (engine->conversation->state().last().text().size() != kReplyChars)
             state.SkipWithError("the reply was not assembled");
-        engine.conversation.reset();
+        engine.reset(); // closing the store and removing its folder is not the engine's cost
         state.ResumeTiming();
     }
 }
