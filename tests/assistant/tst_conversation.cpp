@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtTest>
 
 namespace {
@@ -366,6 +368,38 @@ private slots:
         QVERIFY(ask(QStringLiteral("Second")));
         QCOMPARE(sentMessages(), QStringList{QStringLiteral("Second")});
         QCOMPARE(contentsOf(streamRequests().first()).size(), 19);
+    }
+
+    // What the chat view binds to: the rows of the conversation, sendMessage and autoplay, all
+    // reached from QML through the App singleton.
+    void reachableFromQml() {
+        setProfile(adaProfile());
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Quorvane
+            QtObject {
+                property int rows: App.conversationProvider.entries.rowCount()
+                property bool autoPlay: App.autoPlayProvider.value
+                property int depositIndex: App.selectedDepositOfferIndex.value
+                function ask(question) { App.conversationProvider.sendMessage(question) }
+                function stopAutoPlay() { App.autoPlayProvider.value = false }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QCOMPARE(view->property("rows").toInt(), 1);
+        QCOMPARE(view->property("autoPlay").toBool(), true);
+        QCOMPARE(view->property("depositIndex").toInt(), 0);
+
+        QSignalSpy ended(conversation(), &ConversationNotifier::replyEnded);
+        QMetaObject::invokeMethod(view.get(), "ask", Q_ARG(QVariant, QStringLiteral("Hello from QML")));
+        QCOMPARE(conversation()->state().at(1), ConversationEntry::user(QStringLiteral("Hello from QML")));
+        QVERIFY(ended.wait(15000));
+        QMetaObject::invokeMethod(view.get(), "stopAutoPlay");
+        QCOMPARE(view->property("autoPlay").toBool(), false);
+        QCOMPARE(m_app->container().autoPlayProvider()->value(), false);
     }
 
     void failures_data() {
