@@ -15,8 +15,16 @@ ApplicationWindow {
     visible: true
     locale: Qt.locale("en_US")
 
-    Material.theme: App.darkTheme ? Material.Dark : Material.Light
-    Material.accent: Material.primary
+    // Both themes are built once; the preference (or the host, for "system") picks one and a
+    // change recolours every open screen at once.
+    color: Theme.current.background
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.current.primary
+    Material.accent: Theme.current.primary
+    Material.background: Theme.current.background
+    Material.foreground: Theme.current.onSurface
+    font.family: Theme.current.bodyMedium.family
+    Component.onCompleted: Theme.follow(App.preferencesProvider, SystemTheme)
 
     // The root navigator: every screen stays alive below the ones pushed over it; only the top
     // one is shown.

@@ -14,9 +14,7 @@
 #include "utils/error_reporter.h"
 #include "utils/logging.h"
 
-#include <QGuiApplication>
 #include <QJSEngine>
-#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -40,31 +38,6 @@ QVariantList AppContainer::navItemList() {
     return list;
 }
 
-bool AppContainer::hostPrefersDark() {
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
-
-bool AppContainer::darkTheme() {
-    (void)preferencesProvider();
-    return m_darkTheme;
-}
-
-bool AppContainer::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
-        updateDarkTheme();
-    return QObject::eventFilter(watched, event);
-}
-
-void AppContainer::updateDarkTheme() {
-    const ThemeChoice mode = preferencesProvider()->themeMode();
-    const bool dark = mode == ThemeChoice::Dark || (mode == ThemeChoice::System && hostPrefersDark());
-    if (dark == m_darkTheme)
-        return;
-    m_darkTheme = dark;
-    emit darkThemeChanged();
-}
-
 InfoNotifier *AppContainer::infoProvider() {
     if (!m_info)
         m_info = new InfoNotifier(m_services.store(), m_services.errors(), this);
@@ -78,11 +51,6 @@ PreferencesNotifier *AppContainer::preferencesProvider() {
             m_services.errors().report(lcPreferences(), QStringLiteral("saving the theme failed: ") + detail,
                                        tr("Your theme choice could not be saved."));
         });
-        // The shown theme follows the preference and, for "system", the host's appearance.
-        connect(m_preferences, &PreferencesNotifier::themeModeChanged, this, &AppContainer::updateDarkTheme);
-        if (qGuiApp)
-            qGuiApp->installEventFilter(this);
-        updateDarkTheme();
     }
     return m_preferences;
 }

@@ -72,8 +72,6 @@ class AppContainer : public QObject {
     Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
     // The home shell's entries: [{icon, activeIcon, name, path, title}].
     Q_PROPERTY(QVariantList navItems READ navItemList CONSTANT)
-    // Whether the dark theme shows: the preference, or the host's setting for "system".
-    Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY darkThemeChanged)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -95,26 +93,14 @@ public:
     [[nodiscard]] OfferChartSeries *creditChartValues();
     [[nodiscard]] AppRouter *routerProvider();
     [[nodiscard]] static QVariantList navItemList();
-    [[nodiscard]] bool darkTheme();
-    // Whether the host is set to a dark appearance.
-    [[nodiscard]] static bool hostPrefersDark();
 
     // The container QML engines hand out; set before the first QML file loads.
     static void setInstance(AppContainer *container);
     [[nodiscard]] static AppContainer *instance();
     static AppContainer *create(QQmlEngine *, QJSEngine *);
 
-signals:
-    void darkThemeChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void updateDarkTheme();
-
     AppServices &m_services;
-    bool m_darkTheme = false;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
     ConversationNotifier *m_conversation = nullptr;

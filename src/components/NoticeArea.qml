@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Quorvane
 
 // The one place transient notices appear: bottom of the window, 4 seconds each, newest wins.
 Rectangle {
@@ -18,7 +18,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 48, parent.width - 48)
     height: label.implicitHeight + 28
     radius: 8
-    color: Material.theme === Material.Dark ? "#E6E1E5" : "#313033"
+    color: Theme.current.inverseSurface
     visible: opacity > 0
     opacity: hideTimer.running ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -31,7 +31,7 @@ Rectangle {
         width: Math.min(implicitWidth, root.parent.width - 96)
         text: root.text
         wrapMode: Text.Wrap
-        color: Material.theme === Material.Dark ? "#313033" : "#F4EFF4"
+        color: Theme.current.inverseOnSurface
     }
     Timer {
         id: hideTimer

@@ -5,7 +5,9 @@
 
 #include "csv_test_support.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -268,6 +270,44 @@ private slots:
         single.appendRow();
         single.append(cell);
         QCOMPARE(single.textForm(0, 0), expected);
+    }
+
+    // Every real's text form reads back as the same double and has the digits of the shortest round-trip
+    // form that std::to_chars gives, over amounts, short decimals and arbitrary doubles.
+    void realTextFormsAreShortest() {
+        QRandomGenerator random(99);
+        auto check = [](double value) {
+            const QString form = R(value).textForm();
+            QByteArray digits = form.toLatin1();
+            const qsizetype exponent = digits.indexOf('e');
+            if (exponent >= 0)
+                digits.truncate(exponent);
+            digits.replace("-", "").replace(".", "");
+            while (digits.size() > 1 && digits.startsWith('0'))
+                digits.remove(0, 1);
+            while (digits.size() > 1 && digits.endsWith('0'))
+                digits.chop(1);
+            char scientific[40];
+            const char *end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                            std::chars_format::scientific)
+                                  .ptr;
+            QByteArray shortest(scientific, end - scientific);
+            shortest.truncate(shortest.indexOf('e'));
+            shortest.replace("-", "").replace(".", "");
+            const double back = std::strtod(form.toLatin1().constData(), nullptr);
+            return back == value && digits == shortest;
+        };
+        for (int i = 0; i < 200000; ++i) {
+            const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
+            const int k = random.bounded(9);
+            const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
+            const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
+                                                          (quint64(random.bounded(1003, 1076)) << 52));
+            for (const double value : {amount, decimal, anything}) {
+                if (value != 0.0 && !check(value))
+                    QFAIL(qPrintable(u"%1 is written %2"_qs.arg(value, 0, 'g', 17).arg(R(value).textForm())));
+            }
+        }
     }
 
     // Tables no reading produces: the writer's own rules.

@@ -168,7 +168,6 @@ private slots:
             restarted->store().initialize(restarted->storeDirectory());
             AppContainer again(*restarted);
             QCOMPARE(again.preferencesProvider()->themeMode(), ThemeChoice::Dark);
-            QVERIFY(again.darkTheme());
         }
         // A byte of 5 reads as system and stays as it is until the next change.
         app.services().store().put(

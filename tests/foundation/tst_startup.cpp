@@ -120,44 +120,94 @@ private slots:
         QVERIFY(QFile::exists(storeFile()));
     }
 
-    void expiringTokenIsRefreshedBeforeARequest() {
-        // Tokens that live 20 s are inside the refresh margin from the start.
-        QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 20}}));
-        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
+    // A first run signs in with a token that lives 8 s (renewed 4 s before expiry); the next run
+    // starts 5 s later with that stored token about to expire and at once asks for rows.
+    std::optional<Result<QJsonArray>> restartWithAnExpiringTokenAndRead()
+    {
+        auto keychain = std::make_shared<MemoryKeyValueStorage>();
+        if (!m_backend.control({{"tokenLifetimeSeconds", 8}}))
+            return std::nullopt;
+        {
+            auto first = makeApp(keychain);
+            QSignalSpy started(first.get(), &Application::started);
+            first->start();
+            if (!started.wait(10000))
+                return std::nullopt;
+        }
+        QTest::qWait(5000);
+        m_backend.control({{"tokenLifetimeSeconds", 3600}});
+        m_backend.markLog();
+        auto app = makeApp(keychain);
         QSignalSpy started(app.get(), &Application::started);
         app->start();
-        QVERIFY(started.wait(10000));
-        m_backend.markLog();
-
-        SupabaseClient &client = app->services().supabase();
-        const QString before = client.session()->accessToken;
-        std::optional<Result<QJsonArray>> rows;
-        client.selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                          [&](Result<QJsonArray> r) { rows = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
-        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
-        const auto log = m_backend.requests();
-        QVERIFY(log.size() >= 2);
-        QVERIFY(log.first().value("query").toString().contains("grant_type=refresh_token"));
-        QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/DepositAvailableCategories"));
-        QVERIFY(client.session()->accessToken != before);
-    }
-
-    void rejectedRefreshSignsInAgain() {
-        QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 20}, {"rejectRefresh", true}}));
-        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
-        QSignalSpy started(app.get(), &Application::started);
-        app->start();
-        QVERIFY(started.wait(10000));
-        m_backend.markLog();
+        if (started.count() == 0 && !started.wait(10000))
+            return std::nullopt;
         std::optional<Result<QJsonArray>> rows;
         app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+                                               [&](Result<QJsonArray> r) { rows = std::move(r); });
+        (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
+        QTest::qWait(300); // nothing further may follow
+        return rows;
+    }
+
+    void expiringTokenIsRefreshedBeforeARequest()
+    {
+        const auto rows = restartWithAnExpiringTokenAndRead();
+        QVERIFY(rows.has_value());
+        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
+        const auto log = m_backend.requests();
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log.first().value("query").toString().contains("grant_type=refresh_token"));
+        QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/DepositAvailableCategories"));
+    }
+
+    void rejectedRefreshSignsInAgain()
+    {
+        QVERIFY(m_backend.control({{"rejectRefresh", true}}));
+        const auto rows = restartWithAnExpiringTokenAndRead();
+        QVERIFY(rows.has_value());
         QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
         const auto auth = m_backend.requests("/auth/v1/token");
         QCOMPARE(countGrants(auth, "refresh_token"), 1);
         QCOMPARE(countGrants(auth, "password"), 1);
+        QCOMPARE(m_backend.requests("/rest/v1/").size(), 1);
+    }
+
+    void shortLivedTokensAreNotRenewedInALoop()
+    {
+        QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 4}}));
+        auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(started.wait(10000));
+        QTest::qWait(3000); // one renewal at about 2 s, none before
+        QCOMPARE(countGrants(m_backend.requests("/auth/v1/token"), "refresh_token"), 1);
+    }
+
+    void sessionTheServerNoLongerAcceptsIsRenewedOnce()
+    {
+        // A session kept from an earlier server: unknown tokens that have not expired yet.
+        auto keychain = std::make_shared<MemoryKeyValueStorage>();
+        SupabaseSession stale{"not.a.token", "unknown-refresh-token",
+                              QDateTime::currentDateTimeUtc().addSecs(3600), QDateTime::currentDateTimeUtc()};
+        keychain->write(SupabaseClient::sessionStorageKey, stale.toJsonText());
+        auto app = makeApp(keychain);
+        QSignalSpy started(app.get(), &Application::started);
+        app->start();
+        QVERIFY(started.count() == 1 || started.wait(10000));
+        QVERIFY(m_backend.requests("/auth/v1/token").isEmpty()); // restored: no sign-in at start
+
+        std::optional<Result<QJsonArray>> rows;
+        app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
+                                               [&](Result<QJsonArray> r) { rows = std::move(r); });
+        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+        QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
+        QVERIFY(!rows->value().isEmpty());
+        const auto log = m_backend.requests();
+        QCOMPARE(log.size(), 4); // refused read, refused refresh, sign-in, read
+        QCOMPARE(countGrants(log, "refresh_token"), 1);
+        QCOMPARE(countGrants(log, "password"), 1);
+        QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/"));
     }
 };
 

@@ -87,36 +87,36 @@ QList<AppRouter::Page> AppRouter::chainFor(const RouteDef *route, const QVariant
     return chain;
 }
 
-bool AppRouter::go(const QString &name, const QVariant &extra) {
+std::optional<AppRouter::Page> AppRouter::resolve(const char *operation, const QString &name,
+                                                  const QVariant &extra) {
     const RouteDef *route = routeByName(name);
     if (!route) {
-        qCWarning(lcRouter) << "go: no route named" << name;
-        return false;
+        qCWarning(lcRouter) << operation << ": no route named" << name;
+        return std::nullopt;
     }
     if (route->needsExtra && !extra.isValid()) {
-        qCWarning(lcRouter) << "go:" << name << "needs an extra object";
-        return false;
+        qCWarning(lcRouter) << operation << ":" << name << "needs an extra object";
+        return std::nullopt;
     }
     const RouteDef *target = redirect(route);
-    apply(chainFor(target, target == route ? extra : QVariant()));
-    return true;
+    return Page{target, target == route ? extra : QVariant(), ++m_serial};
+}
+
+bool AppRouter::go(const QString &name, const QVariant &extra) {
+    const auto page = resolve("go", name, extra);
+    if (page)
+        apply(chainFor(page->route, page->extra));
+    return page.has_value();
 }
 
 bool AppRouter::push(const QString &name, const QVariant &extra) {
-    const RouteDef *route = routeByName(name);
-    if (!route) {
-        qCWarning(lcRouter) << "push: no route named" << name;
-        return false;
+    const auto page = resolve("push", name, extra);
+    if (page) {
+        QList<Page> stack = m_stack;
+        stack.append(*page);
+        apply(std::move(stack));
     }
-    if (route->needsExtra && !extra.isValid()) {
-        qCWarning(lcRouter) << "push:" << name << "needs an extra object";
-        return false;
-    }
-    const RouteDef *target = redirect(route);
-    QList<Page> stack = m_stack;
-    stack.append(Page{target, target == route ? extra : QVariant(), ++m_serial});
-    apply(std::move(stack));
-    return true;
+    return page.has_value();
 }
 
 bool AppRouter::pop() {

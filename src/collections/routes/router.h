@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 // The screens open on the root navigator, bottom to top. Consecutive shell screens are one
 // "HomeShell" row whose current screen is AppRouter::shellSource. Rows change one by one, so a
@@ -90,6 +91,9 @@ private:
         quint64 serial;
     };
     [[nodiscard]] const RouteDef *redirect(const RouteDef *target) const;
+    // The page a go or push opens (after the redirect), or nothing for an unknown route or a
+    // missing extra object.
+    [[nodiscard]] std::optional<Page> resolve(const char *operation, const QString &name, const QVariant &extra);
     [[nodiscard]] QList<Page> chainFor(const RouteDef *route, const QVariant &extra);
     void apply(QList<Page> stack);
 

@@ -24,7 +24,7 @@ constexpr RouteDef routes[] = {
 constexpr NavItem items[] = {
     {"sort", "sort", "RankingsPage", "/rankings", "Rankings"},
     {"lightbulb_outline", "lightbulb", "InsightsPage", "/insights", "Insights"},
-    {"settings_outlined", "settings", "SettingsPage", "/settings", "Settings"},
+    {"settings_outline", "settings", "SettingsPage", "/settings", "Settings"},
 };
 } // namespace
 

@@ -37,10 +37,6 @@ double labInvf(double ft) {
     return ft3 > kLabEpsilon ? ft3 : (116 * ft - 16) / kLabKappa;
 }
 
-double signum(double x) {
-    return x < 0 ? -1.0 : (x == 0 ? 0.0 : 1.0);
-}
-
 double lerp(double start, double stop, double amount) {
     return (1.0 - amount) * start + amount * stop;
 }
@@ -57,24 +53,32 @@ double sanitizeDegrees(double degrees) {
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
+double signum(double x) {
+    return x < 0 ? -1.0 : (x == 0 ? 0.0 : 1.0);
+}
+
 Vec3 matrixMultiply(const Vec3 &row, const Mat3 &m) {
     return {row[0] * m[0][0] + row[1] * m[0][1] + row[2] * m[0][2],
             row[0] * m[1][0] + row[1] * m[1][1] + row[2] * m[1][2],
             row[0] * m[2][0] + row[1] * m[2][1] + row[2] * m[2][2]};
 }
 
-double linearized(int rgbComponent) {
+double linearized(double rgbComponent) {
     const double normalized = rgbComponent / 255.0;
     if (normalized <= 0.040449936)
         return normalized / 12.92 * 100.0;
     return std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
 }
 
-int delinearized(double rgbComponent) {
+double trueDelinearized(double rgbComponent) {
     const double normalized = rgbComponent / 100.0;
     const double value =
         normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
-    return std::clamp(roundHalfUp(value * 255.0), 0, 255);
+    return value * 255.0;
+}
+
+int delinearized(double rgbComponent) {
+    return std::clamp(roundHalfUp(trueDelinearized(rgbComponent)), 0, 255);
 }
 
 Argb argbFromLinrgb(const Vec3 &linrgb) {

@@ -26,10 +26,13 @@ using Mat3 = std::array<Vec3, 3>;
 }
 
 [[nodiscard]] double sanitizeDegrees(double degrees); // into [0, 360)
+[[nodiscard]] double signum(double x);                // -1, 0 or 1
 [[nodiscard]] Vec3 matrixMultiply(const Vec3 &row, const Mat3 &matrix);
 
-// An 8-bit sRGB channel to linear RGB in [0, 100], and back (rounded and clamped to 0..255).
-[[nodiscard]] double linearized(int rgbComponent);
+// An sRGB channel (0..255) to linear RGB in [0, 100], and back: exactly, or rounded and
+// clamped to an 8-bit value.
+[[nodiscard]] double linearized(double rgbComponent);
+[[nodiscard]] double trueDelinearized(double rgbComponent);
 [[nodiscard]] int delinearized(double rgbComponent);
 [[nodiscard]] Argb argbFromLinrgb(const Vec3 &linrgb);
 [[nodiscard]] Argb argbFromXyz(double x, double y, double z);

@@ -23,20 +23,13 @@ constexpr Mat3 kLinrgbFromScaledDiscount{{
 }};
 constexpr Vec3 kYFromLinrgb{0.2126, 0.7152, 0.0722};
 
-double signum(double x) {
-    return x < 0 ? -1.0 : (x == 0 ? 0.0 : 1.0);
-}
-
 // Linear values at which an sRGB channel crosses from one 8-bit value to the next
-// (delinearised n + 0.5 for n = 0..254).
+// (the linear value of channel n + 0.5, for n = 0..254).
 const std::array<double, 255> &criticalPlanes() {
     static const std::array<double, 255> planes = [] {
         std::array<double, 255> result{};
-        for (int i = 0; i < 255; ++i) {
-            const double normalized = (i + 0.5) / 255.0;
-            result[i] = normalized <= 0.04045 ? normalized / 12.92 * 100.0
-                                              : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
-        }
+        for (int i = 0; i < 255; ++i)
+            result[i] = linearized(i + 0.5);
         return result;
     }();
     return planes;
@@ -44,14 +37,6 @@ const std::array<double, 255> &criticalPlanes() {
 
 double sanitizeRadians(double angle) {
     return std::fmod(angle + kPi * 8, kPi * 2);
-}
-
-// An sRGB channel in [0, 100] linear to [0, 255] without rounding.
-double trueDelinearized(double rgbComponent) {
-    const double normalized = rgbComponent / 100.0;
-    const double value =
-        normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
-    return value * 255.0;
 }
 
 double chromaticAdaptation(double component) {

@@ -1,8 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Quorvane
 
 // One entry of the home shell's navigation bar: an outlined icon when not selected; the filled
 // icon and the title in a pill tinted with the primary colour when selected.
@@ -26,9 +26,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: Qt.alpha(root.Material.primary, root.selected ? 0.18 : (root.hovered ? 0.06 : 0))
+        color: Qt.alpha(Theme.current.primary, root.selected ? 0.18 : (root.hovered ? 0.06 : 0))
         border.width: root.visualFocus ? 2 : 0
-        border.color: root.Material.primary
+        border.color: Theme.current.primary
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }
 
@@ -37,17 +37,15 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            Label {
-                text: root.selected ? root.activeIconName : root.iconName
-                font.family: "Material Icons"
-                font.pixelSize: 22
-                color: root.selected ? root.Material.primary : root.Material.foreground
-                Accessible.ignored: true
+            MaterialIcon {
+                name: root.selected ? root.activeIconName : root.iconName
+                size: 22
+                color: root.selected ? Theme.current.primary : Theme.current.onSurfaceVariant
             }
             Label {
                 text: root.title
                 visible: root.selected
-                color: root.Material.primary
+                color: Theme.current.primary
                 font.weight: Font.DemiBold
                 Accessible.ignored: true
             }

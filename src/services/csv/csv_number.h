@@ -2,15 +2,21 @@
 
 #include <QtGlobal>
 
+#include <bit>
+
 // The number rule of unquoted statement fields and the text forms of numbers.
 namespace csvnumber {
 
 enum class NumberKind : quint8 { NotANumber, Integer, Real };
 
+// 16 bytes, so it is returned in registers.
 struct ParsedNumber {
     NumberKind kind = NumberKind::NotANumber;
-    qint64 integer = 0;
-    double real = 0.0;
+    // The qint64 of a whole number or the IEEE 754 pattern of a real.
+    quint64 bits = 0;
+
+    [[nodiscard]] qint64 integer() const { return std::bit_cast<qint64>(bits); }
+    [[nodiscard]] double real() const { return std::bit_cast<double>(bits); }
 };
 
 // Reads [begin, end) as a number, ignoring white space at both ends:

@@ -121,18 +121,18 @@ QDebug operator<<(QDebug debug, const CsvValue &value) {
 // CsvTable
 
 QStringView CsvTable::text(qsizetype row, qsizetype column) const {
-    const Cell &c = cell(row, column);
+    const Cell c = cell(row, column);
     return c.kind == CsvCellKind::Text ? cellText(c) : QStringView();
 }
 
 qint64 CsvTable::integer(qsizetype row, qsizetype column) const {
-    const Cell &c = cell(row, column);
-    return c.kind == CsvCellKind::Integer ? std::bit_cast<qint64>(c.bits) : 0;
+    const Cell c = cell(row, column);
+    return c.kind == CsvCellKind::Integer ? std::bit_cast<qint64>(c.payload) : 0;
 }
 
 double CsvTable::real(qsizetype row, qsizetype column) const {
-    const Cell &c = cell(row, column);
-    return c.kind == CsvCellKind::Real ? std::bit_cast<double>(c.bits) : 0.0;
+    const Cell c = cell(row, column);
+    return c.kind == CsvCellKind::Real ? std::bit_cast<double>(c.payload) : 0.0;
 }
 
 CsvValue CsvTable::toValue(const Cell &cell, QStringView text) {
@@ -142,15 +142,15 @@ CsvValue CsvTable::toValue(const Cell &cell, QStringView text) {
     case CsvCellKind::Text:
         return CsvValue::text(text.toString());
     case CsvCellKind::Integer:
-        return CsvValue::integer(std::bit_cast<qint64>(cell.bits));
+        return CsvValue::integer(std::bit_cast<qint64>(cell.payload));
     case CsvCellKind::Real:
-        return CsvValue::real(std::bit_cast<double>(cell.bits));
+        return CsvValue::real(std::bit_cast<double>(cell.payload));
     }
     return {};
 }
 
 CsvValue CsvTable::value(qsizetype row, qsizetype column) const {
-    const Cell &c = cell(row, column);
+    const Cell c = cell(row, column);
     return toValue(c, c.kind == CsvCellKind::Text ? cellText(c) : QStringView());
 }
 
@@ -164,20 +164,20 @@ QList<CsvValue> CsvTable::row(qsizetype row) const {
 }
 
 QString CsvTable::textForm(qsizetype row, qsizetype column) const {
-    const Cell &c = cell(row, column);
+    const Cell c = cell(row, column);
     return c.kind == CsvCellKind::Text ? cellText(c).toString() : toValue(c, {}).textForm();
 }
 
 void CsvTable::appendRow() {
-    Q_ASSERT(m_cells.size() <= std::numeric_limits<quint32>::max());
-    m_rowEnds.push_back(quint32(m_cells.size()));
+    Q_ASSERT(m_kinds.size() <= std::numeric_limits<quint32>::max());
+    m_rowEnds.push_back(quint32(m_kinds.size()));
 }
 
 void CsvTable::appendText(QStringView text) {
     Q_ASSERT(m_text.size() + text.size() <= std::numeric_limits<quint32>::max());
-    const auto offset = quint64(m_text.size());
+    const qsizetype offset = m_text.size();
     m_text.append(text);
-    pushCell({CsvCellKind::Text, quint32(text.size()), offset});
+    pushCell({CsvCellKind::Text, textPayload(offset, text.size())});
 }
 
 void CsvTable::append(const CsvValue &value) {
@@ -197,9 +197,22 @@ void CsvTable::append(const CsvValue &value) {
     }
 }
 
-void CsvTable::reserve(qsizetype textLength, qsizetype cells) {
+void CsvTable::reserve(qsizetype textLength, qsizetype cells, qsizetype rows) {
     m_text.reserve(textLength);
-    m_cells.reserve(size_t(cells));
+    m_kinds.reserve(size_t(cells));
+    m_payloads.reserve(size_t(cells));
+    m_rowEnds.reserve(size_t(rows));
+}
+
+void CsvTable::squeeze() {
+    m_text.squeeze();
+    // Shrinking copies, so only when at least half the room is unused.
+    if (m_kinds.capacity() > 2 * m_kinds.size()) {
+        m_kinds.shrink_to_fit();
+        m_payloads.shrink_to_fit();
+    }
+    if (m_rowEnds.capacity() > 2 * m_rowEnds.size())
+        m_rowEnds.shrink_to_fit();
 }
 
 CsvTable CsvTable::project(std::span<const qsizetype> columns, qsizetype rowLimit) const {
@@ -212,7 +225,7 @@ CsvTable CsvTable::project(std::span<const qsizetype> columns, qsizetype rowLimi
         for (const qsizetype column : columns) {
             if (column < 0 || column >= length)
                 continue;
-            const Cell &c = cell(r, column);
+            const Cell c = cell(r, column);
             if (c.kind == CsvCellKind::Text)
                 result.appendText(cellText(c));
             else
@@ -241,19 +254,20 @@ QList<QList<CsvValue>> CsvTable::toRows() const {
 }
 
 qsizetype CsvTable::memoryUsage() const {
-    return qsizetype(sizeof(CsvTable) + m_cells.capacity() * sizeof(Cell) +
-                     m_rowEnds.capacity() * sizeof(quint32) + size_t(m_text.capacity()) * sizeof(char16_t));
+    return qsizetype(sizeof(CsvTable) + m_kinds.capacity() * sizeof(CsvCellKind) +
+                     m_payloads.capacity() * sizeof(quint64) + m_rowEnds.capacity() * sizeof(quint32) +
+                     size_t(m_text.capacity()) * sizeof(char16_t));
 }
 
 bool CsvTable::operator==(const CsvTable &other) const {
     if (m_rowEnds != other.m_rowEnds)
         return false;
-    for (size_t i = 0; i < m_cells.size(); ++i) {
-        const Cell &a = m_cells[i];
-        const Cell &b = other.m_cells[i];
+    for (qsizetype i = 0; i < cellCount(); ++i) {
+        const Cell a = cellAt(i);
+        const Cell b = other.cellAt(i);
         if (a.kind != b.kind)
             return false;
-        if (a.kind == CsvCellKind::Text ? cellText(a) != other.cellText(b) : a.bits != b.bits)
+        if (a.kind == CsvCellKind::Text ? cellText(a) != other.cellText(b) : a.payload != b.payload)
             return false;
     }
     return true;

@@ -53,7 +53,7 @@ private:
 };
 
 // A statement table: an ordered list of rows, each an ordered list of cells. Rows may differ in length.
-// Cells are 16 bytes each and stored in one array; the texts of all text cells share one buffer, so a
+// A cell takes 9 bytes (kind and payload arrays); the texts of all text cells share one buffer, so a
 // table read from a 1 MB statement is a handful of allocations.
 class CsvTable {
 public:
@@ -61,7 +61,7 @@ public:
 
     [[nodiscard]] qsizetype rowCount() const { return qsizetype(m_rowEnds.size()); }
     [[nodiscard]] bool isEmpty() const { return m_rowEnds.empty(); }
-    [[nodiscard]] qsizetype cellCount() const { return qsizetype(m_cells.size()); }
+    [[nodiscard]] qsizetype cellCount() const { return qsizetype(m_kinds.size()); }
     [[nodiscard]] qsizetype rowLength(qsizetype row) const { return rowEnd(row) - rowBegin(row); }
 
     [[nodiscard]] CsvCellKind kind(qsizetype row, qsizetype column) const { return cell(row, column).kind; }
@@ -76,15 +76,15 @@ public:
 
     // Building: appendRow() starts an empty row; the append functions add a cell to the last row.
     void appendRow();
-    void appendAbsent() { pushCell({CsvCellKind::Absent, 0, 0}); }
+    void appendAbsent() { pushCell({CsvCellKind::Absent, 0}); }
     void appendText(QStringView text);
-    void appendInteger(qint64 value) { pushCell({CsvCellKind::Integer, 0, std::bit_cast<quint64>(value)}); }
-    void appendReal(double value) { pushCell({CsvCellKind::Real, 0, std::bit_cast<quint64>(value)}); }
+    void appendInteger(qint64 value) { pushCell({CsvCellKind::Integer, std::bit_cast<quint64>(value)}); }
+    void appendReal(double value) { pushCell({CsvCellKind::Real, std::bit_cast<quint64>(value)}); }
     void append(const CsvValue &value);
-    // Room for this many text characters and cells, so reading does not reallocate.
-    void reserve(qsizetype textLength, qsizetype cells);
-    // Returns unused text room (kept by reserve()) to the allocator.
-    void squeezeText() { m_text.squeeze(); }
+    // Room for this many text characters, cells and rows, so reading does not reallocate.
+    void reserve(qsizetype textLength, qsizetype cells, qsizetype rows);
+    // Returns room kept by reserve() and not used to the allocator.
+    void squeeze();
 
     // The first `rowLimit` rows (all when negative), each reduced to its cells at `columns`, in the order
     // given. A position at or beyond a row's end is left out of that row.
@@ -100,27 +100,32 @@ public:
     [[nodiscard]] bool operator==(const CsvTable &other) const;
 
 private:
-    // Invariant: text cells keep [bits, bits + length) of m_text; numbers keep their bits (a qint64 or the
-    // IEEE 754 pattern of a double); absent cells keep nothing.
+    // One cell as stored: its kind and 64 bits of payload. Invariant: a text cell's payload is the offset of
+    // its text in m_text (high 32 bits) and its length (low 32 bits); a number's is its qint64 or the IEEE
+    // 754 pattern of its double; an absent cell's is 0.
     struct Cell {
         CsvCellKind kind;
-        quint32 length;
-        quint64 bits;
+        quint64 payload;
     };
-    static_assert(sizeof(Cell) == 16);
 
+    [[nodiscard]] static quint64 textPayload(qsizetype offset, qsizetype length) {
+        return quint64(offset) << 32 | quint64(length);
+    }
     [[nodiscard]] qsizetype rowBegin(qsizetype row) const {
         return row == 0 ? 0 : qsizetype(m_rowEnds[size_t(row) - 1]);
     }
     [[nodiscard]] qsizetype rowEnd(qsizetype row) const { return qsizetype(m_rowEnds[size_t(row)]); }
-    [[nodiscard]] const Cell &cell(qsizetype row, qsizetype column) const {
-        return m_cells[size_t(rowBegin(row) + column)];
+    [[nodiscard]] Cell cellAt(qsizetype index) const {
+        return {m_kinds[size_t(index)], m_payloads[size_t(index)]};
     }
+    [[nodiscard]] Cell cell(qsizetype row, qsizetype column) const { return cellAt(rowBegin(row) + column); }
     [[nodiscard]] QStringView cellText(const Cell &cell) const {
-        return QStringView(m_text).sliced(qsizetype(cell.bits), cell.length);
+        return QStringView(m_text).sliced(qsizetype(cell.payload >> 32),
+                                          qsizetype(cell.payload & 0xFFFFFFFFu));
     }
     void pushCell(const Cell &cell) {
-        m_cells.push_back(cell);
+        m_kinds.push_back(cell.kind);
+        m_payloads.push_back(cell.payload);
         ++m_rowEnds.back();
     }
     [[nodiscard]] static CsvValue toValue(const Cell &cell, QStringView text);
@@ -128,8 +133,10 @@ private:
     friend class CsvReader;
     friend class CsvWriter;
 
-    std::vector<Cell> m_cells;
-    // Invariant: row i holds m_cells[m_rowEnds[i - 1] .. m_rowEnds[i]) (from 0 for row 0); non-decreasing.
+    // Cells of all rows, in order, as two parallel arrays (9 bytes a cell).
+    std::vector<CsvCellKind> m_kinds;
+    std::vector<quint64> m_payloads;
+    // Invariant: row i holds cells [m_rowEnds[i - 1], m_rowEnds[i]) (from 0 for row 0); non-decreasing.
     std::vector<quint32> m_rowEnds;
     QString m_text;
 };

@@ -12,7 +12,8 @@ QString SupabaseSession::toJsonText() const
 {
     const QJsonObject o{{QStringLiteral("access_token"), accessToken},
                         {QStringLiteral("refresh_token"), refreshToken},
-                        {QStringLiteral("expires_at"), expiresAt.toSecsSinceEpoch()}};
+                        {QStringLiteral("expires_at"), expiresAt.toSecsSinceEpoch()},
+                        {QStringLiteral("issued_at"), issuedAt.isValid() ? issuedAt.toSecsSinceEpoch() : 0}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -26,7 +27,17 @@ std::optional<SupabaseSession> SupabaseSession::fromJsonText(const QString &text
     if (s.accessToken.isEmpty() || s.refreshToken.isEmpty() || expiresAt <= 0)
         return std::nullopt;
     s.expiresAt = QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
+    const qint64 issuedAt = o.value(QStringLiteral("issued_at")).toInteger();
+    if (issuedAt > 0 && issuedAt <= expiresAt)
+        s.issuedAt = QDateTime::fromSecsSinceEpoch(issuedAt, Qt::UTC);
     return s;
+}
+
+qint64 SupabaseSession::renewLeadMs(qint64 marginMs) const
+{
+    if (!issuedAt.isValid())
+        return marginMs;
+    return std::min(marginMs, issuedAt.msecsTo(expiresAt) / 2);
 }
 
 namespace {
@@ -40,8 +51,8 @@ std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body)
     const qint64 expiresIn = o.value(QStringLiteral("expires_in")).toInteger();
     if (s.accessToken.isEmpty() || s.refreshToken.isEmpty() || (expiresAt <= 0 && expiresIn <= 0))
         return std::nullopt;
-    s.expiresAt = expiresAt > 0 ? QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC)
-                                : QDateTime::currentDateTimeUtc().addSecs(expiresIn);
+    s.issuedAt = QDateTime::currentDateTimeUtc();
+    s.expiresAt = expiresIn > 0 ? s.issuedAt.addSecs(expiresIn) : QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
     return s;
 }
 } // namespace
@@ -52,9 +63,12 @@ SupabaseClient::SupabaseClient(HttpService &http, KeyValueStorage &storage, QObj
     , m_storage(storage)
 {
     m_refreshTimer.setSingleShot(true);
+    // Renew ahead of expiry, whatever a precise clock reading would say at the moment it fires.
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        if (m_session)
-            withFreshToken([](std::optional<Failure>) {});
+        if (!m_session || m_authInFlight)
+            return;
+        m_authInFlight = true;
+        refreshSession();
     });
 }
 
@@ -162,21 +176,13 @@ void SupabaseClient::scheduleRefresh()
     if (!m_options.autoRefreshToken || !m_session)
         return;
     const qint64 msLeft = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt);
-    const qint64 margin = qint64(m_options.refreshMarginSeconds) * 1000;
-    m_refreshTimer.start(int(std::clamp<qint64>(msLeft - margin, 0, 24LL * 3600 * 1000)));
+    const qint64 lead = m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
+    m_refreshTimer.start(int(std::clamp<qint64>(msLeft - lead, 0, 24LL * 3600 * 1000)));
 }
 
-// Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
-// when it is about to expire, after a sign-in with the service account when there is none.
-// Concurrent callers share one auth exchange.
-void SupabaseClient::withFreshToken(AuthWaiter ready)
+// Renews the session now, whatever its expiry says, joining an exchange already running.
+void SupabaseClient::renewSession(AuthWaiter ready)
 {
-    const bool fresh =
-        m_session && QDateTime::currentDateTimeUtc().secsTo(m_session->expiresAt) > m_options.refreshMarginSeconds / 2;
-    if (fresh && !m_authInFlight) {
-        ready(std::nullopt);
-        return;
-    }
     m_authWaiters.push_back(std::move(ready));
     if (m_authInFlight)
         return;
@@ -186,6 +192,21 @@ void SupabaseClient::withFreshToken(AuthWaiter ready)
     else
         signInWithPassword(m_email, m_password, this,
                            [this](Result<Done> r) { finishAuth(r.ok() ? std::nullopt : std::optional(r.failure())); });
+}
+
+// Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
+// when it is about to expire, after a sign-in with the service account when there is none.
+// Concurrent callers share one auth exchange.
+void SupabaseClient::withFreshToken(AuthWaiter ready)
+{
+    const bool fresh =
+        m_session && QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt) >
+                         m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
+    if (fresh && !m_authInFlight) {
+        ready(std::nullopt);
+        return;
+    }
+    renewSession(std::move(ready));
 }
 
 void SupabaseClient::refreshSession()
@@ -228,34 +249,53 @@ void SupabaseClient::selectRows(const QString &table, const QUrlQuery &query, QO
         done(Failure{QStringLiteral("The backend client is not initialised."), QStringLiteral("config")});
         return;
     }
-    QPointer<QObject> guard(context);
-    withFreshToken([this, table, query, guard, done](std::optional<Failure> authFailure) {
+    withFreshToken([this, table, query, guard = QPointer<QObject>(context), done](std::optional<Failure> authFailure) {
         if (!guard)
             return;
         if (authFailure) {
             done(*authFailure);
             return;
         }
-        QUrl url = m_url;
-        url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") + table);
-        url.setQuery(query);
-        qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
-        m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
-                    [done](const HttpResponse &response) {
-                        if (!response.isSuccess()) {
-                            const Failure f = HttpService::failureFrom(response);
-                            qCWarning(lcBackend).noquote() << "table read failed:" << f.httpStatus << f.code << f.message;
-                            done(f);
-                            return;
-                        }
-                        QJsonParseError error{};
-                        const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
-                        if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-                            done(Failure{QStringLiteral("The backend sent rows that are not a JSON array."),
-                                         QStringLiteral("bad_rows"), response.status});
-                            return;
-                        }
-                        done(doc.array());
-                    });
+        sendSelect(table, query, guard, done, true);
     });
+}
+
+void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
+                                std::function<void(Result<QJsonArray>)> done, bool mayRenew)
+{
+    QUrl url = m_url;
+    url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") + table);
+    url.setQuery(query);
+    qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
+    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
+                [this, table, query, guard, done, mayRenew](const HttpResponse &response) {
+                    if (response.status == 401 && mayRenew) {
+                        // The server no longer accepts this token (revoked, or issued by an
+                        // earlier server): renew the session once and ask again.
+                        qCInfo(lcBackend) << "access token refused; renewing the session";
+                        renewSession([this, table, query, guard, done](std::optional<Failure> f) {
+                            if (!guard)
+                                return;
+                            if (f)
+                                done(*f);
+                            else
+                                sendSelect(table, query, guard, done, false);
+                        });
+                        return;
+                    }
+                    if (!response.isSuccess()) {
+                        const Failure f = HttpService::failureFrom(response);
+                        qCWarning(lcBackend).noquote() << "table read failed:" << f.httpStatus << f.code << f.message;
+                        done(f);
+                        return;
+                    }
+                    QJsonParseError error{};
+                    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+                    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+                        done(Failure{QStringLiteral("The backend sent rows that are not a JSON array."),
+                                     QStringLiteral("bad_rows"), response.status});
+                        return;
+                    }
+                    done(doc.array());
+                });
 }

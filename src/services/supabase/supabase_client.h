@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -22,6 +23,11 @@ struct SupabaseSession {
     QString accessToken;
     QString refreshToken;
     QDateTime expiresAt; // UTC
+    QDateTime issuedAt;  // UTC, when this client received it; invalid when unknown
+
+    // How long before expiry the token is renewed: the configured margin, but never more than
+    // half the token's lifetime, so short-lived tokens are not renewed in a loop.
+    [[nodiscard]] qint64 renewLeadMs(qint64 marginMs) const;
 
     [[nodiscard]] QString toJsonText() const;
     [[nodiscard]] static std::optional<SupabaseSession> fromJsonText(const QString &text);
@@ -35,8 +41,8 @@ struct SupabaseClientOptions {
     bool detectSessionInUrl = true; // a desktop app receives no incoming links
     bool persistSession = true;
     int requestDeadlineMs = 20000;
-    // A token this close to expiry is refreshed before it is used, and the timer refreshes it
-    // this long before it expires.
+    // A token this close to expiry (at most half its lifetime) is refreshed before it is used,
+    // and the timer refreshes it this long before it expires.
     int refreshMarginSeconds = 60;
 };
 
@@ -76,6 +82,9 @@ private:
     void tokenGrant(const QString &grantType, const QJsonObject &body, QObject *context,
                     std::function<void(Result<Done>)> done);
     void withFreshToken(AuthWaiter ready);
+    void renewSession(AuthWaiter ready);
+    void sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
+                    std::function<void(Result<QJsonArray>)> done, bool mayRenew);
     void refreshSession();
     void finishAuth(std::optional<Failure> failure);
     void adoptSession(SupabaseSession session);

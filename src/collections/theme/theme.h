@@ -1,0 +1,58 @@
+#pragma once
+
+#include "providers/preferences_notifier.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <QPointer>
+
+class SystemTheme;
+class ThemeData;
+Q_MOC_INCLUDE("collections/theme/theme_data.h")
+Q_MOC_INCLUDE("collections/theme/system_theme.h")
+
+// The theme every QML file takes its colours and sizes from: `Theme.current.primary`,
+// `Theme.current.cardRadius`, ... The root window calls follow() once (or sets `dark` itself);
+// everything bound to `current` changes at once.
+class Theme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // createTheme(light), built with this object and kept.
+    Q_PROPERTY(ThemeData *lightTheme READ lightTheme CONSTANT)
+    // createTheme(dark), built with this object and kept.
+    Q_PROPERTY(ThemeData *darkTheme READ darkTheme CONSTANT)
+    // Which of the two is shown. Starts light.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    // The theme shown: darkTheme when `dark`, else lightTheme.
+    Q_PROPERTY(ThemeData *current READ current NOTIFY darkChanged)
+
+public:
+    explicit Theme(QObject *parent = nullptr);
+
+    [[nodiscard]] ThemeData *lightTheme() const { return m_light; }
+    [[nodiscard]] ThemeData *darkTheme() const { return m_dark; }
+    [[nodiscard]] bool dark() const { return m_isDark; }
+    void setDark(bool dark);
+    [[nodiscard]] ThemeData *current() const { return m_isDark ? m_dark : m_light; }
+
+    // Whether the theme choice shows the dark theme: System follows the host.
+    Q_INVOKABLE [[nodiscard]] static bool isDark(ThemeChoiceNs::Value choice, bool systemDark);
+
+    // From now on `dark` follows the preference's theme mode and, for System, the host's dark
+    // mode. Replaces an earlier follow(); null arguments stop following.
+    Q_INVOKABLE void follow(PreferencesNotifier *preferences, SystemTheme *system);
+
+signals:
+    void darkChanged();
+
+private:
+    void update();
+
+    ThemeData *const m_light;
+    ThemeData *const m_dark;
+    bool m_isDark = false;
+    QPointer<PreferencesNotifier> m_preferences;
+    QPointer<SystemTheme> m_system;
+};

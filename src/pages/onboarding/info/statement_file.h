@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Why a chosen statement file gives no table.
+namespace StatementProblem {
+Q_NAMESPACE
+QML_ELEMENT
+enum Problem {
+    None,       // the file gives a table (or nothing was chosen yet)
+    TooLarge,   // more than StatementFile::maximumSize bytes
+    Unreadable, // missing, a folder, or a read error
+    NotUtf8,    // a malformed UTF-8 sequence
+    NoRows,     // nothing to read: an empty file, or a byte-order mark alone
+};
+Q_ENUM_NS(Problem)
+
+// The sentence a screen shows for `problem`; empty for None.
+[[nodiscard]] QString text(Problem problem);
+} // namespace StatementProblem
+
+// A statement file as the user chose it.
+struct StatementFile {
+    // A decimal million; a file of exactly this many bytes is accepted.
+    static constexpr qint64 maximumSize = 1'000'000;
+
+    QString name;       // last component of the path
+    qint64 size = 0;    // length on disk, 0 when the file does not exist
+    QByteArray content; // the whole content; empty unless the file was read
+};
+
+struct StatementFileRead {
+    StatementFile file;
+    StatementProblem::Problem problem = StatementProblem::None;
+};
+
+// Reads the file at `path`. Its size on disk is checked before anything is read, and the number of bytes
+// read is checked again (the file may grow meanwhile), so at most maximumSize + 1 bytes are ever loaded.
+[[nodiscard]] StatementFileRead readStatementFile(const QString &path);
+
+struct DecodedStatement {
+    QString text;
+    StatementProblem::Problem problem = StatementProblem::None;
+};
+
+// Strict UTF-8: any malformed sequence is NotUtf8. One leading byte-order mark is dropped. Content with
+// no characters left is NoRows, since it reads as a table without rows.
+[[nodiscard]] DecodedStatement decodeStatement(QByteArrayView content);

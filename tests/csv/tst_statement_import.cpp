@@ -1,0 +1,380 @@
+#include "app/app_container.h"
+#include "app/application.h"
+#include "pages/onboarding/info/csv_edit_model.h"
+#include "providers/info_notifier.h"
+#include "services/store/store_service.h"
+#include "test_app.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name) {
+    return qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name;
+}
+
+QUrl fixtureUrl(const QString &name) {
+    return QUrl::fromLocalFile(fixture(name));
+}
+
+QStringList lines(const QString &text) {
+    return text.split(u'\n');
+}
+
+QStringList headerTexts(const CsvEditModel &model) {
+    QStringList texts;
+    for (const QVariant &cell : model.headerCells())
+        texts << cell.toMap().value(QStringLiteral("text")).toString();
+    return texts;
+}
+
+QList<bool> ticks(const CsvEditModel &model) {
+    QList<bool> result;
+    for (const QVariant &cell : model.headerCells())
+        result << cell.toMap().value(QStringLiteral("selected")).toBool();
+    return result;
+}
+
+// The preview as the screen shows it: column labels, then one line per row of cells.
+QStringList previewLines(CsvTableModel &preview) {
+    QStringList result{preview.headerTexts().join(u'|')};
+    for (int row = 0; row < preview.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < preview.columnCount(); ++column)
+            cells << preview.data(preview.index(row, column)).toString();
+        result << cells.join(u'|');
+    }
+    return result;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A statement of exactly `size` bytes: a header, then rows padded by the description.
+QByteArray statementOfSize(qsizetype size) {
+    QByteArray content("Date,Description,Amount\n");
+    const QByteArray row("12/24/2024,Amazon,-45.50\n");
+    while (content.size() + row.size() <= size)
+        content += row;
+    content += QByteArray(size - content.size(), 'x');
+    return content;
+}
+
+} // namespace
+
+class TstStatementImport : public QObject {
+    Q_OBJECT
+private slots:
+    void previewAndImport_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("previewRows");
+        QTest::addColumn<int>("importedLines");
+
+        QTest::newRow("25 rows") << u"statement_25.csv"_qs << 9 << 25;
+        QTest::newRow("5 rows") << u"statement_5.csv"_qs << 4 << 5;
+        QTest::newRow("header only") << u"header_only.csv"_qs << 0 << 1;
+    }
+
+    // The preview shows the header and at most 9 further rows; the import writes every row.
+    void previewAndImport() {
+        QFETCH(QString, file);
+        QFETCH(int, previewRows);
+        QFETCH(int, importedLines);
+
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(file)));
+        QCOMPARE(model.fileName(), file);
+        QCOMPARE(model.problem(), StatementProblem::None);
+        QCOMPARE(model.preview()->headerTexts(), (QStringList{u"Date"_qs, u"Description"_qs, u"Amount"_qs}));
+        QCOMPARE(model.preview()->rowCount(), previewRows);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true}));
+
+        const QStringList imported = lines(model.importText());
+        QCOMPARE(imported.size(), importedLines);
+        QCOMPARE(imported.first(), u"Date,Description,Amount"_qs);
+        if (file == u"statement_5.csv"_qs) {
+            // Unquoted amounts are normalised, quoted ones kept as written; apostrophes stay inside cells.
+            QCOMPARE(imported,
+                     (QStringList{u"Date,Description,Amount"_qs, u"12/01/2024,Amazon,-45.5"_qs,
+                                  u"12/02/2024,Baker's Dozen,42"_qs, u"12/03/2024,McDonald's,-12.0"_qs,
+                                  u"12/04/2024,\"Shop, Inc\",1250.75"_qs}));
+            QCOMPARE(previewLines(*model.preview()).at(2), u"12/02/2024|Baker's Dozen|42"_qs);
+        }
+        if (file == u"statement_25.csv"_qs)
+            QCOMPARE(imported.last(), u"12/24/2024,McDonald's,1250.75"_qs);
+    }
+
+    // Deselecting a column drops it from the preview and the stored text; selecting it again puts it
+    // back at its position in the file.
+    void deselectAndReselect() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        const QString everything = model.importText();
+        QSignalSpy selectionChanged(&model, &CsvEditModel::selectionChanged);
+
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QCOMPARE(selectionChanged.size(), 1);
+        QCOMPARE(ticks(model), (QList<bool>{true, false, true}));
+        QCOMPARE(model.keptColumns(), (QList<qsizetype>{0, 2}));
+        QCOMPARE(previewLines(*model.preview()),
+                 (QStringList{u"Date|Amount"_qs, u"12/01/2024|-45.5"_qs, u"12/02/2024|42"_qs,
+                              u"12/03/2024|-12.0"_qs, u"12/04/2024|1250.75"_qs}));
+        QCOMPARE(model.importText(),
+                 u"Date,Amount\n12/01/2024,-45.5\n12/02/2024,42\n12/03/2024,-12.0\n12/04/2024,1250.75"_qs);
+
+        QCOMPARE(model.setColumnSelected(1, true), true);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true}));
+        QCOMPARE(model.preview()->headerTexts().at(1), u"Description"_qs);
+        QCOMPARE(model.importText(), everything);
+    }
+
+    void lastSelectedColumnStays() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        QCOMPARE(model.setColumnSelected(0, false), false);
+        QCOMPARE(model.setColumnSelected(2, false), false);
+        QSignalSpy selectionChanged(&model, &CsvEditModel::selectionChanged);
+        QCOMPARE(model.setColumnSelected(1, false), true);
+        QCOMPARE(selectionChanged.size(), 0);
+        QCOMPARE(ticks(model), (QList<bool>{false, true, false}));
+        QCOMPARE(lines(model.importText()).first(), u"Description"_qs);
+    }
+
+    // Header cells with equal values are ticked and unticked together, and a header whose cells are all
+    // equal still keeps its columns.
+    void duplicateHeaders() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"duplicate_headers.csv"_qs)));
+        QCOMPARE(model.setColumnSelected(3, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{true, false, true, false}));
+        QCOMPARE(model.importText(), u"Date,Description\n12/24/2024,Amazon\n12/25/2024,Shell"_qs);
+        QCOMPARE(model.setColumnSelected(1, true), true);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true, true}));
+
+        QVERIFY(model.openContent(u"same.csv"_qs, "x,x\n1,2\n"));
+        QCOMPARE(model.setColumnSelected(0, false), true);
+        QCOMPARE(ticks(model), (QList<bool>{true, true}));
+        QCOMPARE(model.importText(), u"x,x\n1,2"_qs);
+    }
+
+    // Numbers in the header compare by value: 42 and 42.0 are one selection entry.
+    void numericHeaderValues() {
+        CsvEditModel model;
+        QVERIFY(model.openContent(u"numbers.csv"_qs, "42,42.0,NaN,NaN\na,b,c,d\n"));
+        QCOMPARE(headerTexts(model), (QStringList{u"42"_qs, u"42.0"_qs, u"NaN"_qs, u"NaN"_qs}));
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true, true}));
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{false, false, true, true}));
+        QCOMPARE(model.importText(), u"NaN,NaN\nc,d"_qs);
+    }
+
+    void trailingCommaHeader() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"trailing_comma_header.csv"_qs)));
+        QCOMPARE(headerTexts(model), (QStringList{u"Date"_qs, u"Description"_qs, u"Amount"_qs, u"null"_qs}));
+        QCOMPARE(model.preview()->headerTexts().last(), u"null"_qs);
+        QCOMPARE(model.importText(),
+                 u"Date,Description,Amount,null\n12/24/2024,Amazon,42,null\n12/25/2024,Shell,-45.5,x"_qs);
+        QCOMPARE(model.setColumnSelected(3, false), false);
+        QCOMPARE(lines(model.importText()).first(), u"Date,Description,Amount"_qs);
+    }
+
+    // A longer row loses its extra cells; a shorter one keeps what it has (and shows empty cells).
+    void longAndShortRows() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"long_and_short_rows.csv"_qs)));
+        QCOMPARE(model.importText(),
+                 u"Date,Description,Amount\n12/24/2024,Amazon,42\n12/25/2024,Shell\n12/26/2024"_qs);
+        QCOMPARE(previewLines(*model.preview()),
+                 (QStringList{u"Date|Description|Amount"_qs, u"12/24/2024|Amazon|42"_qs,
+                              u"12/25/2024|Shell|"_qs, u"12/26/2024||"_qs}));
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QCOMPARE(model.importText(), u"Date,Amount\n12/24/2024,42\n12/25/2024\n12/26/2024"_qs);
+    }
+
+    void byteOrderMarkDropped() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"bom.csv"_qs)));
+        QCOMPARE(headerTexts(model).first(), u"Date"_qs);
+        QCOMPARE(model.importText(), u"Date,Amount\n12/24/2024,42"_qs);
+    }
+
+    void semicolonsStoredWithCommas() {
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"semicolons.csv"_qs)));
+        QCOMPARE(
+            model.importText(),
+            u"Datum,Beschreibung,Betrag\n24.12.2024,B\u00e4ckerei M\u00fcller,\"-5,20\"\n27.12.2024,Miete,-850"_qs);
+    }
+
+    void problems_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<StatementProblem::Problem>("problem");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("not UTF-8") << u"not_utf8.csv"_qs << StatementProblem::NotUtf8
+                                   << u"The file is not UTF-8 text. Export the statement as UTF-8 CSV."_qs;
+        QTest::newRow("empty") << u"empty.csv"_qs << StatementProblem::NoRows << u"The file is empty."_qs;
+        QTest::newRow("missing") << u"missing.csv"_qs << StatementProblem::Unreadable
+                                 << u"The file could not be read."_qs;
+    }
+
+    // A file that gives no table leaves the model without columns and with a problem to show.
+    void problems() {
+        QFETCH(QString, file);
+        QFETCH(StatementProblem::Problem, problem);
+        QFETCH(QString, text);
+
+        CsvEditModel model;
+        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        QSignalSpy fileChanged(&model, &CsvEditModel::fileChanged);
+        QVERIFY(!model.openFile(fixtureUrl(file)));
+        QCOMPARE(fileChanged.size(), 1);
+        QCOMPARE(model.problem(), problem);
+        QCOMPARE(model.problemText(), text);
+        QCOMPARE(model.fileName(), file);
+        QVERIFY(!model.ready());
+        QVERIFY(model.headerCells().isEmpty());
+        QCOMPARE(model.preview()->columnCount(), 0);
+        QCOMPARE(model.importText(), QString());
+        QCOMPARE(model.setColumnSelected(0, true), false);
+    }
+
+    void decoding_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<StatementProblem::Problem>("problem");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("plain") << QByteArray("a,b") << StatementProblem::None << u"a,b"_qs;
+        QTest::newRow("multi-byte") << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")
+                                    << StatementProblem::None << u"caf\u00e9 \u20ac \U0001F600"_qs;
+        QTest::newRow("only one mark dropped") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                                                             "a")
+                                               << StatementProblem::None << u"\ufeffa"_qs;
+        QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << StatementProblem::NoRows << QString();
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << StatementProblem::NotUtf8 << QString();
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << StatementProblem::NotUtf8 << QString();
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << StatementProblem::NotUtf8 << QString();
+        QTest::newRow("beyond U+10FFFF")
+            << QByteArray("\xf4\x90\x80\x80") << StatementProblem::NotUtf8 << QString();
+        QTest::newRow("cut at the end") << QByteArray("ab\xe2\x82") << StatementProblem::NotUtf8 << QString();
+        QTest::newRow("stray continuation") << QByteArray("a\x80z") << StatementProblem::NotUtf8 << QString();
+    }
+
+    void decoding() {
+        QFETCH(QByteArray, content);
+        QFETCH(StatementProblem::Problem, problem);
+        QFETCH(QString, text);
+        const DecodedStatement decoded = decodeStatement(content);
+        QCOMPARE(decoded.problem, problem);
+        QCOMPARE(decoded.text, text);
+    }
+
+    // Exactly 1,000,000 bytes are accepted; one more is refused, and so is a huge file, without reading it.
+    void sizeLimit_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("1,000,000 bytes") << qint64(1'000'000) << true;
+        QTest::newRow("1,000,001 bytes") << qint64(1'000'001) << false;
+        QTest::newRow("8 GB") << qint64(8'000'000'000) << false;
+    }
+
+    void sizeLimit() {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+
+        QTemporaryDir dir;
+        QString path;
+        if (size <= 2'000'000) {
+            path = writeFile(dir, u"statement.csv"_qs, statementOfSize(size));
+        } else {
+            // Sparse: takes no room on disk, and reading it would take gigabytes of memory.
+            path = writeFile(dir, u"statement.csv"_qs, QByteArray());
+            QVERIFY(QFile::resize(path, size));
+        }
+        const StatementFileRead read = readStatementFile(path);
+        QCOMPARE(read.file.name, u"statement.csv"_qs);
+        QCOMPARE(read.file.size, size);
+        QCOMPARE(read.problem, accepted ? StatementProblem::None : StatementProblem::TooLarge);
+        QCOMPARE(read.file.content.size(), accepted ? size : 0);
+
+        CsvEditModel model;
+        QCOMPARE(model.openFile(QUrl::fromLocalFile(path)), accepted);
+        QCOMPARE(model.problemText(), accepted ? QString() : u"File size must be less than 1MB"_qs);
+        if (accepted)
+            QVERIFY(model.table().rowCount() > 39'000);
+    }
+
+    // What a screen binds to is reachable from QML: the model, its problem enumeration, the header cells
+    // and the preview's labels.
+    void boundFromQml() {
+        registerQuorvaneQmlModule();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Quorvane
+            QtObject {
+                required property url file
+                readonly property CsvEditModel model: CsvEditModel {}
+                readonly property bool opened: model.openFile(file)
+                readonly property var headers: model.headerCells.map(cell => cell.text + (cell.selected ? "+" : "-"))
+                readonly property var labels: model.preview.headerTexts
+                readonly property bool isNotUtf8: model.problem === StatementProblem.NotUtf8
+                function untick(position) { return model.setColumnSelected(position, false) }
+            })",
+                          QUrl());
+        for (const auto &[file, opens] :
+             {std::pair{u"statement_5.csv"_qs, true}, {u"not_utf8.csv"_qs, false}}) {
+            std::unique_ptr<QObject> root(
+                component.createWithInitialProperties({{u"file"_qs, fixtureUrl(file)}}));
+            QVERIFY2(root, qPrintable(component.errorString()));
+            QCOMPARE(root->property("opened").toBool(), opens);
+            QCOMPARE(root->property("isNotUtf8").toBool(), !opens);
+            if (!opens)
+                continue;
+            QCOMPARE(root->property("headers").toStringList(),
+                     (QStringList{u"Date+"_qs, u"Description+"_qs, u"Amount+"_qs}));
+            QVariant ticked;
+            QVERIFY(QMetaObject::invokeMethod(root.get(), "untick", Q_RETURN_ARG(QVariant, ticked),
+                                              Q_ARG(QVariant, 0)));
+            QCOMPARE(ticked.toBool(), false);
+            QCOMPARE(root->property("headers").toStringList(),
+                     (QStringList{u"Date-"_qs, u"Description+"_qs, u"Amount+"_qs}));
+            QCOMPARE(root->property("labels").toStringList(), (QStringList{u"Description"_qs, u"Amount"_qs}));
+        }
+    }
+
+    // "Import" stores the statement in the profile, which saves it.
+    void importStoresStatement() {
+        TestApp app;
+        InfoNotifier *profile = app.container().infoProvider();
+        CsvEditModel model;
+        QVERIFY(!model.importInto(profile));
+        QVERIFY(!profile->state().statementCsv.has_value());
+
+        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QVERIFY(model.importInto(profile));
+        QCOMPARE(profile->state().statementCsv, std::optional(model.importText()));
+
+        const auto reopened = app.reopen();
+        reopened->store().initialize(reopened->storeDirectory());
+        const InfoNotifier restarted(reopened->store(), reopened->errors());
+        QCOMPARE(restarted.state().statementCsv, std::optional(model.importText()));
+    }
+};
+
+QTEST_MAIN(TstStatementImport)
+#include "tst_statement_import.moc"
