@@ -2,6 +2,9 @@
 
 #include "app/app_services.h"
 #include "collections/routes/router.h"
+#include "providers/carousel/carousel_selection.h"
+#include "providers/conversation/active_offer.h"
+#include "providers/conversation/conversation_notifier.h"
 #include "providers/info_notifier.h"
 #include "providers/preferences_notifier.h"
 #include "providers/supabase/credit_notifier.h"
@@ -52,8 +55,30 @@ PreferencesNotifier *AppContainer::preferencesProvider() {
     return m_preferences;
 }
 
-ErrorReporter *AppContainer::errorReporter() const {
-    return &m_services.errors();
+ConversationNotifier *AppContainer::conversationProvider() {
+    if (!m_conversation)
+        m_conversation = new ConversationNotifier(
+            *infoProvider(), m_services.gemini(), m_services.errors(),
+            [this] { return activeOfferForAssistant(*this); }, this);
+    return m_conversation;
+}
+
+SelectedOfferIndex *AppContainer::selectedDepositOfferIndex() {
+    if (!m_selectedDepositOfferIndex)
+        m_selectedDepositOfferIndex = new SelectedOfferIndex(this);
+    return m_selectedDepositOfferIndex;
+}
+
+SelectedOfferIndex *AppContainer::selectedCreditsOfferIndex() {
+    if (!m_selectedCreditsOfferIndex)
+        m_selectedCreditsOfferIndex = new SelectedOfferIndex(this);
+    return m_selectedCreditsOfferIndex;
+}
+
+AutoPlayNotifier *AppContainer::autoPlayProvider() {
+    if (!m_autoPlay)
+        m_autoPlay = new AutoPlayNotifier(this);
+    return m_autoPlay;
 }
 
 DepositNotifier *AppContainer::depositProvider() {
@@ -100,6 +125,10 @@ OfferChartSeries *AppContainer::creditChartValues() {
             feed, &OfferFeed::stateChanged, [feed] { return creditChartSeries(feed->state()); }, this);
     }
     return m_creditChart;
+}
+
+ErrorReporter *AppContainer::errorReporter() const {
+    return &m_services.errors();
 }
 
 AppRouter *AppContainer::routerProvider() {

@@ -8,6 +8,8 @@
 
 class AppRouter;
 class AppServices;
+class AutoPlayNotifier;
+class ConversationNotifier;
 class CreditNotifier;
 class DepositNotifier;
 class ErrorReporter;
@@ -21,11 +23,14 @@ enum class SupabaseDepositsCategory;
 template<class E> class CategoryListProvider;
 class QJSEngine;
 class QQmlEngine;
+class SelectedOfferIndex;
 
 Q_MOC_INCLUDE("collections/routes/router.h")
 Q_MOC_INCLUDE("providers/info_notifier.h")
 Q_MOC_INCLUDE("providers/preferences_notifier.h")
 Q_MOC_INCLUDE("utils/error_reporter.h")
+Q_MOC_INCLUDE("providers/carousel/carousel_selection.h")
+Q_MOC_INCLUDE("providers/conversation/conversation_notifier.h")
 Q_MOC_INCLUDE("providers/supabase/credit_notifier.h")
 Q_MOC_INCLUDE("providers/supabase/deposit_notifier.h")
 Q_MOC_INCLUDE("providers/supabase/offer_categories.h")
@@ -43,6 +48,14 @@ class AppContainer : public QObject {
     Q_PROPERTY(PreferencesNotifier *preferencesProvider READ preferencesProvider CONSTANT)
     // Failures that become notices.
     Q_PROPERTY(ErrorReporter *errorReporter READ errorReporter CONSTANT)
+    // The assistant conversation (primed on first use).
+    Q_PROPERTY(ConversationNotifier *conversationProvider READ conversationProvider CONSTANT)
+    // Position of the deposit offer the insights carousel shows.
+    Q_PROPERTY(SelectedOfferIndex *selectedDepositOfferIndex READ selectedDepositOfferIndex CONSTANT)
+    // Position of the credit-card offer the insights carousel shows.
+    Q_PROPERTY(SelectedOfferIndex *selectedCreditsOfferIndex READ selectedCreditsOfferIndex CONSTANT)
+    // Whether the carousels still turn by themselves.
+    Q_PROPERTY(AutoPlayNotifier *autoPlayProvider READ autoPlayProvider CONSTANT)
     // Deposit offers, paged per category (a DepositNotifier).
     Q_PROPERTY(OfferFeed *depositProvider READ depositProvider CONSTANT)
     // Credit-card offers, paged per category (a CreditNotifier).
@@ -68,6 +81,10 @@ public:
     [[nodiscard]] InfoNotifier *infoProvider();
     [[nodiscard]] PreferencesNotifier *preferencesProvider();
     [[nodiscard]] ErrorReporter *errorReporter() const;
+    [[nodiscard]] ConversationNotifier *conversationProvider();
+    [[nodiscard]] SelectedOfferIndex *selectedDepositOfferIndex();
+    [[nodiscard]] SelectedOfferIndex *selectedCreditsOfferIndex();
+    [[nodiscard]] AutoPlayNotifier *autoPlayProvider();
     [[nodiscard]] DepositNotifier *depositProvider();
     [[nodiscard]] CreditNotifier *creditProvider();
     [[nodiscard]] CategoryListProvider<SupabaseDepositsCategory> *depositCategoriesProvider();
@@ -86,6 +103,10 @@ private:
     AppServices &m_services;
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
+    ConversationNotifier *m_conversation = nullptr;
+    SelectedOfferIndex *m_selectedDepositOfferIndex = nullptr;
+    SelectedOfferIndex *m_selectedCreditsOfferIndex = nullptr;
+    AutoPlayNotifier *m_autoPlay = nullptr;
     DepositNotifier *m_deposits = nullptr;
     CreditNotifier *m_credits = nullptr;
     CategoryListProvider<SupabaseDepositsCategory> *m_depositCategories = nullptr;

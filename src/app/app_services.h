@@ -6,6 +6,7 @@
 #include <memory>
 
 class ErrorReporter;
+class GeminiModel;
 class HttpService;
 class KeyValueStorage;
 class StoreService;
@@ -27,6 +28,9 @@ public:
     [[nodiscard]] HttpService &http() const { return *m_http; }
     [[nodiscard]] SupabaseClient &supabase() const { return *m_supabase; }
     [[nodiscard]] ErrorReporter &errors() const { return *m_errors; }
+    // The generative-model handle `gemini`: made on the first call (with Env's key and base
+    // address), then the same object for the rest of the run.
+    [[nodiscard]] GeminiModel &gemini();
     [[nodiscard]] const QString &storeDirectory() const { return m_storeDirectory; }
 
 private:
@@ -36,4 +40,5 @@ private:
     HttpService *m_http;
     SupabaseClient *m_supabase;
     ErrorReporter *m_errors;
+    GeminiModel *m_gemini = nullptr;
 };

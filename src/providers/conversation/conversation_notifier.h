@@ -1,0 +1,83 @@
+#pragma once
+
+#include "models/states/info.h"
+#include "services/gemini/conversation_entry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class ConversationListModel;
+class ErrorReporter;
+class GeminiChat;
+class GeminiModel;
+class InfoNotifier;
+struct GeminiChunk;
+
+// The offer the carousel shows, as the assistant is told about it.
+struct OfferForAssistant {
+    QString id;
+    QString textForm; // plain map notation of the offer's JSON form
+};
+
+// The assistant conversation (handle `conversationProvider`). Its state is the visible
+// conversation: after priming the greeting alone, then each question as typed, each followed by
+// its reply once the reply's first chunk has arrived. A published conversation never changes.
+// Priming runs when the holder is made and on every change of the profile: a new model chat with
+// the eighteen priming turns replaces the old one and the reply being listened to is dropped.
+// Offer ids already sent survive priming.
+class ConversationNotifier : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application container")
+    // The visible conversation, one row per entry (roles: role, text, fromUser).
+    Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
+public:
+    // Returns the offer selected in the insights carousel, if any; read once per question.
+    using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
+
+    ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ErrorReporter &errors,
+                         ActiveOfferSource activeOffer, QObject *parent = nullptr);
+    ~ConversationNotifier() override;
+
+    [[nodiscard]] const Conversation &state() const { return m_state; }
+    [[nodiscard]] ConversationListModel *entries() const { return m_entries; }
+    [[nodiscard]] const QSet<QString> &sentOfferIds() const { return m_sentOfferIds; }
+    // The model chat of the current priming.
+    [[nodiscard]] GeminiChat *chat() const { return m_chat; }
+
+    // Shows `question` at once and sends it (with the shown offer's text form the first time
+    // that offer goes out) on the chat; the reply grows the entry after the question. Does not
+    // wait for the reply; a failed reply is reported as a notice and keeps what had arrived.
+    Q_INVOKABLE void sendMessage(const QString &question);
+
+    // `conversation` with a reply chunk applied at `position`: the entry there grows by the
+    // chunk's text, or the chunk's first candidate becomes that entry.
+    [[nodiscard]] static Conversation withChunk(Conversation conversation, qsizetype position,
+                                                const GeminiChunk &chunk);
+
+signals:
+    void stateChanged();
+    // The reply listened to has ended; `completed`: without error.
+    void replyEnded(bool completed);
+
+private:
+    void prime();
+    void publish(Conversation next);
+    void cancelListening();
+
+    InfoNotifier &m_info;
+    GeminiModel &m_gemini;
+    ErrorReporter &m_errors;
+    ActiveOfferSource m_activeOffer;
+    ConversationListModel *m_entries;
+    InfoState m_profile;
+    Conversation m_state;
+    GeminiChat *m_chat = nullptr;
+    QList<QMetaObject::Connection> m_listening; // the reply stream of the last question
+    QSet<QString> m_sentOfferIds;               // only grows; survives priming
+};

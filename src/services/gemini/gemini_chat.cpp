@@ -1,0 +1,45 @@
+#include "services/gemini/gemini_chat.h"
+
+#include "services/gemini/gemini_model.h"
+#include "services/gemini/gemini_stream.h"
+
+GeminiChat::GeminiChat(GeminiModel &model, Conversation history, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_history(std::move(history)) {}
+
+GeminiStream *GeminiChat::sendMessageStream(const ConversationEntry &message) {
+    auto *stream = new GeminiStream(this);
+    // Connected before any listener, so the history is up to date when listeners hear the end.
+    connect(stream, &GeminiStream::chunkReceived, this, [this, stream](const GeminiChunk &chunk) {
+        if (!m_queue.isEmpty() && m_queue.front().stream == stream)
+            m_queue.front().reply += chunk.text;
+    });
+    connect(stream, &GeminiStream::finished, this, [this] { endFront(true); });
+    connect(stream, &GeminiStream::failed, this, [this] { endFront(false); });
+    m_queue.append(Exchange{message, stream, {}});
+    if (!m_running)
+        startNext();
+    return stream;
+}
+
+void GeminiChat::startNext() {
+    if (m_queue.isEmpty())
+        return;
+    m_running = true;
+    Exchange &next = m_queue.front();
+    m_model.startStream(m_history + Conversation{next.message}, next.stream);
+}
+
+void GeminiChat::endFront(bool completed) {
+    Q_ASSERT(!m_queue.isEmpty());
+    Exchange done = m_queue.takeFirst();
+    m_running = false;
+    if (completed) {
+        m_history.append(done.message);
+        m_history.append(ConversationEntry::model(done.reply));
+    }
+    if (done.stream)
+        done.stream->deleteLater();
+    startNext();
+}

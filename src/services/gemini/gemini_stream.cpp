@@ -1,0 +1,120 @@
+#include "services/gemini/gemini_stream.h"
+
+#include "services/http/http_service.h"
+
+#include <QNetworkReply>
+
+GeminiStream::GeminiStream(QObject *parent)
+    : QObject(parent) {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(Failure{QStringLiteral("The assistant did not answer in time."), QStringLiteral("timeout"),
+                     m_status});
+    });
+}
+
+GeminiStream::~GeminiStream() {
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void GeminiStream::attach(QNetworkReply *reply, int chunkDeadlineMs, const QString &secret) {
+    Q_ASSERT(m_state == State::Waiting);
+    m_state = State::Running;
+    m_reply = reply;
+    m_secret = secret;
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::readyRead, this, &GeminiStream::readAvailable);
+    connect(reply, &QNetworkReply::finished, this, &GeminiStream::replyFinished);
+    m_deadline.start(chunkDeadlineMs);
+}
+
+void GeminiStream::failSoon(const Failure &failure) {
+    Q_ASSERT(m_state == State::Waiting);
+    m_state = State::Running;
+    QMetaObject::invokeMethod(
+        this, [this, failure] { fail(failure); }, Qt::QueuedConnection);
+}
+
+void GeminiStream::readAvailable() {
+    if (m_state != State::Running || !m_reply)
+        return;
+    m_deadline.start(); // the same interval again, from now
+    if (m_status == 0)
+        m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = m_reply->readAll();
+    if (m_status != 200) {
+        m_errorBody += bytes;
+        return;
+    }
+    deliver(m_parser.feed(bytes));
+}
+
+bool GeminiStream::deliver(GeminiStreamParser::Output output) {
+    QPointer<GeminiStream> self(this);
+    for (const GeminiChunk &chunk : std::as_const(output.chunks)) {
+        ++m_chunkCount;
+        emit chunkReceived(chunk);
+        if (!self || m_state != State::Running)
+            return false;
+    }
+    if (output.failure) {
+        fail(*output.failure);
+        return false;
+    }
+    return true;
+}
+
+void GeminiStream::replyFinished() {
+    if (m_state != State::Running || !m_reply)
+        return;
+    if (m_status == 0)
+        m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray rest = m_reply->readAll();
+    if (m_status == 200 && !deliver(m_parser.feed(rest)))
+        return;
+    if (m_status != 200)
+        m_errorBody += rest;
+
+    const QNetworkReply::NetworkError networkError = m_reply->error();
+    if (m_status == 0) {
+        fail(Failure{QStringLiteral("Could not reach the assistant: %1").arg(m_reply->errorString()),
+                     QStringLiteral("network"), 0});
+    } else if (m_status != 200) {
+        HttpResponse response;
+        response.status = m_status;
+        response.body = m_errorBody;
+        fail(HttpService::failureFrom(response));
+    } else if (networkError != QNetworkReply::NoError) {
+        fail(Failure{
+            QStringLiteral("The connection to the assistant was lost: %1").arg(m_reply->errorString()),
+            QStringLiteral("network"), m_status});
+    } else if (m_chunkCount == 0) {
+        fail(
+            Failure{QStringLiteral("The assistant sent an empty reply."), QStringLiteral("empty"), m_status});
+    } else if (auto cut = m_parser.finish()) {
+        fail(*cut);
+    } else {
+        m_deadline.stop();
+        m_state = State::Finished;
+        m_reply->deleteLater();
+        emit finished();
+    }
+}
+
+void GeminiStream::fail(Failure failure) {
+    if (m_state != State::Running)
+        return;
+    m_state = State::Failed;
+    m_deadline.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (!m_secret.isEmpty())
+        failure.message.replace(m_secret, QStringLiteral("[hidden]"));
+    emit failed(failure);
+}

@@ -1,0 +1,105 @@
+#include "providers/conversation/active_offer.h"
+#include "providers/supabase/credit_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(AsyncValue<DepositState>)
+
+namespace {
+QByteArray readData(const QString &name) {
+    QFile f(qEnvironmentVariable("QUORVANE_TEST_DATA") + QStringLiteral("/offers/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(f.fileName()));
+    return f.readAll();
+}
+
+template<class Offer> Offer decode(const QString &name) {
+    const auto result = Offer::fromJson(QJsonDocument::fromJson(readData(name)).object());
+    if (!result.ok())
+        qFatal("fixture %s does not decode: %s", qPrintable(name), qPrintable(result.failure().message));
+    return result.value();
+}
+
+template<class Offer> Offer withId(Offer offer, const QString &id) {
+    return offer.copyWith([&](Offer &o) { o.id = id; });
+}
+
+QStringList idsOf(const auto &offers) {
+    QStringList ids;
+    for (const auto &o : offers)
+        ids << o.id;
+    return ids;
+}
+} // namespace
+
+class TstActiveOffer : public QObject {
+    Q_OBJECT
+private slots:
+    // The text form follows the JSON form's order and types; it is not JSON (no quotes, no escapes).
+    void textForm() {
+        const auto deposit =
+            decode<SupabaseDeposit>(QStringLiteral("deposit_row.json")).copyWith([](SupabaseDeposit &d) {
+                d.imageExternalUrl.clear();
+            });
+        QCOMPARE(offerTextForm(deposit.toJson()),
+                 QString::fromUtf8(readData(QStringLiteral("deposit_text.txt"))).trimmed());
+        const auto credit =
+            decode<SupabaseCredit>(QStringLiteral("credit_row.json")).copyWith([](SupabaseCredit &c) {
+                c.imageExternalUrl.clear();
+            });
+        QCOMPARE(offerTextForm(credit.toJson()),
+                 QString::fromUtf8(readData(QStringLiteral("credit_text.txt"))).trimmed());
+    }
+
+    // The carousel's sequence: categories in the map's order, repeats by id dropped (the first
+    // occurrence kept); the index counts in that sequence.
+    void creditSequence() {
+        const auto card = decode<SupabaseCredit>(QStringLiteral("credit_row.json"));
+        CreditState state;
+        state.creditsMap =
+            CreditState::OffersMap()
+                .inserted(SupabaseCreditCategory::best, {withId(card, "a"), withId(card, "b")})
+                .inserted(SupabaseCreditCategory::travel, {withId(card, "b"), withId(card, "c")})
+                .inserted(SupabaseCreditCategory::rewards, {withId(card, "a"), withId(card, "d")});
+        QCOMPARE(idsOf(distinctOffers(state.creditsMap)), (QStringList{"a", "b", "c", "d"}));
+
+        const auto feed = AsyncValue<CreditState>::data(state);
+        QCOMPARE(selectedOffer(feed, 2)->id, QStringLiteral("c"));
+        QCOMPARE(selectedOffer(feed, 3)->id, QStringLiteral("d"));
+        QVERIFY(selectedOffer(feed, 0)->imageExternalUrl.isEmpty());
+        QVERIFY(!selectedOffer(feed, 4));
+        QVERIFY(!selectedOffer(feed, -1));
+    }
+
+    void depositFeedStates_data() {
+        const auto deposit = decode<SupabaseDeposit>(QStringLiteral("deposit_row.json"));
+        DepositState state;
+        state.depositsMap = DepositState::OffersMap()
+                                .inserted(SupabaseDepositsCategory::checking, {withId(deposit, "x")})
+                                .inserted(SupabaseDepositsCategory::savings, {withId(deposit, "y")});
+        QTest::addColumn<AsyncValue<DepositState>>("feed");
+        QTest::addColumn<QString>("picked"); // id at index 1, empty for none
+        QTest::newRow("data") << AsyncValue<DepositState>::data(state) << QStringLiteral("y");
+        QTest::newRow("loading next page")
+            << AsyncValue<DepositState>::paginating(state) << QStringLiteral("y");
+        QTest::newRow("reloading, data kept")
+            << AsyncValue<DepositState>::loading(state) << QStringLiteral("y");
+        QTest::newRow("error, data kept")
+            << AsyncValue<DepositState>::error(Failure{}, state) << QStringLiteral("y");
+        QTest::newRow("first load") << AsyncValue<DepositState>() << QString();
+        QTest::newRow("error without data") << AsyncValue<DepositState>::error(Failure{}) << QString();
+    }
+
+    void depositFeedStates() {
+        QFETCH(AsyncValue<DepositState>, feed);
+        QFETCH(QString, picked);
+        const auto offer = selectedOffer(feed, 1);
+        QCOMPARE(offer ? offer->id : QString(), picked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstActiveOffer)
+#include "tst_active_offer.moc"
