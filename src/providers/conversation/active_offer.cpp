@@ -7,26 +7,14 @@
 #include "providers/supabase/deposit_notifier.h"
 
 namespace {
-template<class... F> struct Overloaded : F... { using F::operator()...; };
-
+// A member's value as the records' text form writes it; null as "null".
 QString valueText(const OfferJsonValue &value) {
-    const auto list = [](const auto &items, const auto &itemText) {
-        QStringList parts;
-        for (const auto &item : items)
-            parts.append(itemText(item));
-        return u'[' + parts.join(QStringLiteral(", ")) + u']';
-    };
     return std::visit(
-        Overloaded{
-            [](std::nullptr_t) { return QStringLiteral("null"); },
-            [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); },
-            [](qint64 i) { return QString::number(i); },
-            [](double d) { return realText(d); },
-            [](const QString &s) { return s; },
-            [&](const QStringList &texts) { return list(texts, [](const QString &s) { return s; }); },
-            [&](const QList<SupabaseCreditRewardRate> &rates) {
-                return list(rates, [](const SupabaseCreditRewardRate &r) { return r.toString(); });
-            },
+        [](const auto &v) -> QString {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>)
+                return QStringLiteral("null");
+            else
+                return recordValueText(v);
         },
         value);
 }
