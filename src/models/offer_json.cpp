@@ -192,59 +192,49 @@ std::optional<QString> OfferRowReader::stringOf(const QJsonValue &value, const c
     return value.toString();
 }
 
+std::optional<QJsonValue> OfferRowReader::typed(const char *key, bool nullable,
+                                                bool (QJsonValue::*is)() const, const char *expected) {
+    const auto value = field(key, !nullable);
+    if (!value || (nullable && value->isNull()))
+        return std::nullopt;
+    if (!((*value).*is)()) {
+        fail(key, QStringLiteral("must be %1%2, not %3")
+                      .arg(QLatin1String(expected), nullable ? QStringLiteral(" or null") : QString(),
+                           typeNameOf(*value)));
+        return std::nullopt;
+    }
+    return value;
+}
+
 QString OfferRowReader::text(const char *key) {
-    const auto value = field(key, true);
-    return value ? stringOf(*value, key, "a text").value_or(QString()) : QString();
+    const auto value = typed(key, false, &QJsonValue::isString, "a text");
+    return value ? value->toString() : QString();
 }
 
 std::optional<QString> OfferRowReader::nullableText(const char *key) {
-    const auto value = field(key, false);
-    if (!value || value->isNull())
-        return std::nullopt;
-    return stringOf(*value, key, "a text or null");
+    const auto value = typed(key, true, &QJsonValue::isString, "a text");
+    return value ? std::optional(value->toString()) : std::nullopt;
 }
 
 bool OfferRowReader::boolean(const char *key) {
-    const auto value = field(key, true);
-    if (!value)
-        return false;
-    if (!value->isBool()) {
-        fail(key, QStringLiteral("must be a boolean, not %1").arg(typeNameOf(*value)));
-        return false;
-    }
-    return value->toBool();
+    const auto value = typed(key, false, &QJsonValue::isBool, "a boolean");
+    return value && value->toBool();
 }
 
 double OfferRowReader::real(const char *key) {
-    const auto value = field(key, true);
-    if (!value)
-        return 0;
-    if (!value->isDouble()) {
-        fail(key, QStringLiteral("must be a number, not %1").arg(typeNameOf(*value)));
-        return 0;
-    }
-    return value->toDouble();
+    const auto value = typed(key, false, &QJsonValue::isDouble, "a number");
+    return value ? value->toDouble() : 0;
 }
 
 std::optional<double> OfferRowReader::nullableReal(const char *key) {
-    const auto value = field(key, false);
-    if (!value || value->isNull())
-        return std::nullopt;
-    if (!value->isDouble()) {
-        fail(key, QStringLiteral("must be a number or null, not %1").arg(typeNameOf(*value)));
-        return std::nullopt;
-    }
-    return value->toDouble();
+    const auto value = typed(key, true, &QJsonValue::isDouble, "a number");
+    return value ? std::optional(value->toDouble()) : std::nullopt;
 }
 
 qint64 OfferRowReader::truncatedInteger(const char *key) {
-    const auto value = field(key, true);
+    const auto value = typed(key, false, &QJsonValue::isDouble, "a number");
     if (!value)
         return 0;
-    if (!value->isDouble()) {
-        fail(key, QStringLiteral("must be a number, not %1").arg(typeNameOf(*value)));
-        return 0;
-    }
     // An integer held exactly (beyond 2^53 as well) is read as it is.
     constexpr qint64 notInteger = std::numeric_limits<qint64>::min();
     if (const qint64 exact = value->toInteger(notInteger); exact != notInteger)
@@ -259,28 +249,21 @@ qint64 OfferRowReader::truncatedInteger(const char *key) {
 }
 
 IsoDateTime OfferRowReader::dateTime(const char *key) {
-    const auto value = field(key, true);
+    const auto value = typed(key, false, &QJsonValue::isString, "an ISO 8601 text");
     if (!value)
         return {};
-    const auto text = stringOf(*value, key, "an ISO 8601 text");
-    if (!text)
-        return {};
-    const auto parsed = IsoDateTime::parse(*text);
+    const auto parsed = IsoDateTime::parse(value->toString());
     if (!parsed) {
-        fail(key, QStringLiteral("is %1, which is not an ISO 8601 date-time").arg(quoted(*text)));
+        fail(key, QStringLiteral("is %1, which is not an ISO 8601 date-time").arg(quoted(value->toString())));
         return {};
     }
     return *parsed;
 }
 
 std::optional<QStringList> OfferRowReader::nullableTextList(const char *key) {
-    const auto value = field(key, false);
-    if (!value || value->isNull())
+    const auto value = typed(key, true, &QJsonValue::isArray, "an array of texts");
+    if (!value)
         return std::nullopt;
-    if (!value->isArray()) {
-        fail(key, QStringLiteral("must be an array of texts or null, not %1").arg(typeNameOf(*value)));
-        return std::nullopt;
-    }
     QStringList out;
     for (const QJsonValue item : value->toArray()) {
         const auto s = stringOf(item, key, "an array of texts");
@@ -292,13 +275,9 @@ std::optional<QStringList> OfferRowReader::nullableTextList(const char *key) {
 }
 
 QList<SupabaseCreditRewardRate> OfferRowReader::rewardRates(const char *key) {
-    const auto value = field(key, true);
+    const auto value = typed(key, false, &QJsonValue::isArray, "an array of objects");
     if (!value)
         return {};
-    if (!value->isArray()) {
-        fail(key, QStringLiteral("must be an array of objects, not %1").arg(typeNameOf(*value)));
-        return {};
-    }
     QList<SupabaseCreditRewardRate> out;
     const QJsonArray items = value->toArray();
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -84,6 +84,10 @@ public:
 private:
     // The field's value, or nothing (and a failure) when it is missing and `required`.
     [[nodiscard]] std::optional<QJsonValue> field(const char *key, bool required);
+    // The field's value when present and `is` holds for it. Absent, or null when `nullable`, gives
+    // nothing; absent when not `nullable`, or of another type, gives nothing and a failure.
+    [[nodiscard]] std::optional<QJsonValue> typed(const char *key, bool nullable,
+                                                  bool (QJsonValue::*is)() const, const char *expected);
     void fail(const char *key, const QString &problem);
     // "\"Savings\"", cut to 40 characters.
     [[nodiscard]] static QString quoted(const QString &text);
@@ -96,13 +100,9 @@ private:
 };
 
 template<class E> QList<E> OfferRowReader::enumListOrEmpty(const char *key) {
-    const auto value = field(key, false);
-    if (!value || value->isNull())
+    const auto value = typed(key, true, &QJsonValue::isArray, "an array of texts");
+    if (!value)
         return {};
-    if (!value->isArray()) {
-        fail(key, QStringLiteral("must be an array of %1 texts").arg(QLatin1String(EnumTraits<E>::typeName)));
-        return {};
-    }
     QList<E> out;
     for (const QJsonValue item : value->toArray()) {
         const auto name = stringOf(item, key, "an array of texts");
@@ -120,16 +120,14 @@ template<class E> QList<E> OfferRowReader::enumListOrEmpty(const char *key) {
 }
 
 template<class E> E OfferRowReader::enumValue(const char *key) {
-    const auto value = field(key, true);
+    const auto value = typed(key, false, &QJsonValue::isString, "a text");
     if (!value)
         return E{};
-    const auto name = stringOf(*value, key, "a text");
-    if (!name)
-        return E{};
-    const auto parsed = enumFromName<E>(*name);
+    const QString name = value->toString();
+    const auto parsed = enumFromName<E>(name);
     if (!parsed) {
         fail(key, QStringLiteral("is %1, which is not a %2 value")
-                      .arg(quoted(*name), QLatin1String(EnumTraits<E>::typeName)));
+                      .arg(quoted(name), QLatin1String(EnumTraits<E>::typeName)));
         return E{};
     }
     return *parsed;
