@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // The program reads no command line of its own; only the program name reaches Qt.
     int qtArgc = argc > 0 ? 1 : 0;
     QGuiApplication app(qtArgc, argv);

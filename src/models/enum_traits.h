@@ -19,24 +19,25 @@ template<class E> struct EnumEntry {
 
 template<class E> struct EnumTraits;
 
-template<class E> [[nodiscard]] const EnumEntry<E> &enumEntry(E value)
-{
+template<class E> [[nodiscard]] const EnumEntry<E> &enumEntry(E value) {
     return EnumTraits<E>::entries()[size_t(value)];
 }
 
-template<class E> [[nodiscard]] QString enumName(E value) { return QString::fromLatin1(enumEntry(value).name); }
+template<class E> [[nodiscard]] QString enumName(E value) {
+    return QString::fromLatin1(enumEntry(value).name);
+}
 
-template<class E> [[nodiscard]] QString enumLabel(E value) { return QString::fromUtf8(enumEntry(value).label); }
+template<class E> [[nodiscard]] QString enumLabel(E value) {
+    return QString::fromUtf8(enumEntry(value).label);
+}
 
 // "BankAccounts.asset"
-template<class E> [[nodiscard]] QString enumText(E value)
-{
+template<class E> [[nodiscard]] QString enumText(E value) {
     return QString::fromLatin1(EnumTraits<E>::typeName) + u'.' + enumName(value);
 }
 
 // Exact, case-sensitive match of a value name.
-template<class E> [[nodiscard]] std::optional<E> enumFromName(QStringView name)
-{
+template<class E> [[nodiscard]] std::optional<E> enumFromName(QStringView name) {
     for (const auto &e : EnumTraits<E>::entries())
         if (name == QLatin1String(e.name))
             return e.value;
@@ -44,12 +45,13 @@ template<class E> [[nodiscard]] std::optional<E> enumFromName(QStringView name)
 }
 
 // Exact, case-sensitive match of a stored label.
-template<class E> [[nodiscard]] std::optional<E> enumFromLabel(QStringView label)
-{
+template<class E> [[nodiscard]] std::optional<E> enumFromLabel(QStringView label) {
     for (const auto &e : EnumTraits<E>::entries())
         if (label == QString::fromUtf8(e.label))
             return e.value;
     return std::nullopt;
 }
 
-template<class E> [[nodiscard]] constexpr size_t enumCount() { return EnumTraits<E>::entries().size(); }
+template<class E> [[nodiscard]] constexpr size_t enumCount() {
+    return EnumTraits<E>::entries().size();
+}

@@ -6,14 +6,12 @@
 InfoNotifier::InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_errors(errors)
-{
+    , m_errors(errors) {
     if (auto record = m_store.get(CollectionLayout::infoState(), 0))
         m_state = InfoState::fromStored(*record);
 }
 
-bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &change)
-{
+bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &change) {
     InfoState next = change(m_state);
     if (!(next == m_state)) {
         m_state = std::move(next);
@@ -23,7 +21,8 @@ bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &c
         m_store.put(CollectionLayout::infoState(), m_state.toStored());
         return true;
     } catch (const StoreError &e) {
-        m_errors.report(lcProfile(), QStringLiteral("saving the profile failed: %1").arg(QString::fromStdString(e.what())),
+        m_errors.report(lcProfile(),
+                        QStringLiteral("saving the profile failed: %1").arg(QString::fromStdString(e.what())),
                         tr("Your profile could not be saved."));
         return false;
     }

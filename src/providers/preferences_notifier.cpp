@@ -2,8 +2,7 @@
 
 #include "utils/logging.h"
 
-QString themeChoiceName(ThemeChoice choice)
-{
+QString themeChoiceName(ThemeChoice choice) {
     switch (choice) {
     case ThemeChoice::Light:
         return QStringLiteral("light");
@@ -15,18 +14,15 @@ QString themeChoiceName(ThemeChoice choice)
     return QStringLiteral("system");
 }
 
-QJsonObject PreferencesState::toJson() const
-{
+QJsonObject PreferencesState::toJson() const {
     return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("themeMode"), themeChoiceName(themeMode)}};
 }
 
-StoredRecord PreferencesState::toStored() const
-{
+StoredRecord PreferencesState::toStored() const {
     return StoredRecord(QStringLiteral("PreferencesState"), {QVariant(id), QVariant(int(themeMode))});
 }
 
-PreferencesState PreferencesState::fromStored(const StoredRecord &record)
-{
+PreferencesState PreferencesState::fromStored(const StoredRecord &record) {
     PreferencesState s;
     s.id = record.key();
     const QVariant byte = record.property(1);
@@ -38,19 +34,19 @@ PreferencesState PreferencesState::fromStored(const StoredRecord &record)
     return s;
 }
 
-const PreferencesState &PreferencesState::defaults()
-{
+const PreferencesState &PreferencesState::defaults() {
     static const PreferencesState value;
     return value;
 }
 
-size_t qHash(const PreferencesState &state, size_t seed) { return qHashMulti(seed, state.id, int(state.themeMode)); }
+size_t qHash(const PreferencesState &state, size_t seed) {
+    return qHashMulti(seed, state.id, int(state.themeMode));
+}
 
 PreferencesNotifier::PreferencesNotifier(StoreService &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_state(PreferencesState::defaults())
-{
+    , m_state(PreferencesState::defaults()) {
     try {
         if (auto record = m_store.get(CollectionLayout::preferencesState(), 0)) {
             m_state = PreferencesState::fromStored(*record);
@@ -59,12 +55,12 @@ PreferencesNotifier::PreferencesNotifier(StoreService &store, QObject *parent)
         }
     } catch (const std::exception &e) {
         m_state = PreferencesState::defaults();
-        qCWarning(lcPreferences).noquote() << "reading the preferences failed, using the defaults:" << e.what();
+        qCWarning(lcPreferences).noquote()
+            << "reading the preferences failed, using the defaults:" << e.what();
     }
 }
 
-void PreferencesNotifier::setState(const std::function<PreferencesState(const PreferencesState &)> &change)
-{
+void PreferencesNotifier::setState(const std::function<PreferencesState(const PreferencesState &)> &change) {
     const PreferencesState next = change(m_state);
     const bool modeChanged = next.themeMode != m_state.themeMode;
     if (!(next == m_state)) {
@@ -76,8 +72,7 @@ void PreferencesNotifier::setState(const std::function<PreferencesState(const Pr
     m_store.put(CollectionLayout::preferencesState(), m_state.toStored());
 }
 
-void PreferencesNotifier::setThemeMode(ThemeChoice mode)
-{
+void PreferencesNotifier::setThemeMode(ThemeChoice mode) {
     try {
         setState([mode](PreferencesState s) {
             s.themeMode = mode;

@@ -1,7 +1,6 @@
 #include "utils/error_reporter.h"
 
-void ErrorReporter::report(const QLoggingCategory &category, const QString &detail, const QString &notice)
-{
+void ErrorReporter::report(const QLoggingCategory &category, const QString &detail, const QString &notice) {
     qCWarning(category).noquote() << detail;
     emit noticeRequested(notice);
 }

@@ -9,8 +9,8 @@
 // plus whatever machine-readable detail the peer gave.
 struct Failure {
     QString message;
-    QString code;        // peer's error code when it sent one ("PGRST100", "invalid_credentials", ...)
-    int httpStatus = 0;  // 0 when no HTTP answer arrived (network error, deadline)
+    QString code;       // peer's error code when it sent one ("PGRST100", "invalid_credentials", ...)
+    int httpStatus = 0; // 0 when no HTTP answer arrived (network error, deadline)
 
     [[nodiscard]] bool operator==(const Failure &) const = default;
 };
@@ -18,8 +18,10 @@ struct Failure {
 // Either a value or a Failure; the outcome type of every asynchronous service call.
 template<class T> class Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Failure failure) : m_failure(std::move(failure)) {}
+    Result(T value)
+        : m_value(std::move(value)) {}
+    Result(Failure failure)
+        : m_failure(std::move(failure)) {}
 
     [[nodiscard]] bool ok() const { return m_value.has_value(); }
     [[nodiscard]] const T &value() const { return *m_value; }

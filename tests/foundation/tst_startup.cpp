@@ -122,8 +122,7 @@ private slots:
 
     // A first run signs in with a token that lives 8 s (renewed 4 s before expiry); the next run
     // starts 5 s later with that stored token about to expire and at once asks for rows.
-    std::optional<Result<QJsonArray>> restartWithAnExpiringTokenAndRead()
-    {
+    std::optional<Result<QJsonArray>> restartWithAnExpiringTokenAndRead() {
         auto keychain = std::make_shared<MemoryKeyValueStorage>();
         if (!m_backend.control({{"tokenLifetimeSeconds", 8}}))
             return std::nullopt;
@@ -144,14 +143,13 @@ private slots:
             return std::nullopt;
         std::optional<Result<QJsonArray>> rows;
         app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                                               [&](Result<QJsonArray> r) { rows = std::move(r); });
+                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
         (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
         QTest::qWait(300); // nothing further may follow
         return rows;
     }
 
-    void expiringTokenIsRefreshedBeforeARequest()
-    {
+    void expiringTokenIsRefreshedBeforeARequest() {
         const auto rows = restartWithAnExpiringTokenAndRead();
         QVERIFY(rows.has_value());
         QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
@@ -161,8 +159,7 @@ private slots:
         QVERIFY(log.last().value("path").toString().startsWith("/rest/v1/DepositAvailableCategories"));
     }
 
-    void rejectedRefreshSignsInAgain()
-    {
+    void rejectedRefreshSignsInAgain() {
         QVERIFY(m_backend.control({{"rejectRefresh", true}}));
         const auto rows = restartWithAnExpiringTokenAndRead();
         QVERIFY(rows.has_value());
@@ -173,8 +170,7 @@ private slots:
         QCOMPARE(m_backend.requests("/rest/v1/").size(), 1);
     }
 
-    void shortLivedTokensAreNotRenewedInALoop()
-    {
+    void shortLivedTokensAreNotRenewedInALoop() {
         QVERIFY(m_backend.control({{"tokenLifetimeSeconds", 4}}));
         auto app = makeApp(std::make_shared<MemoryKeyValueStorage>());
         QSignalSpy started(app.get(), &Application::started);
@@ -184,8 +180,7 @@ private slots:
         QCOMPARE(countGrants(m_backend.requests("/auth/v1/token"), "refresh_token"), 1);
     }
 
-    void sessionTheServerNoLongerAcceptsIsRenewedOnce()
-    {
+    void sessionTheServerNoLongerAcceptsIsRenewedOnce() {
         // A session kept from an earlier server: unknown tokens that have not expired yet.
         auto keychain = std::make_shared<MemoryKeyValueStorage>();
         SupabaseSession stale{"not.a.token", "unknown-refresh-token",
@@ -199,7 +194,7 @@ private slots:
 
         std::optional<Result<QJsonArray>> rows;
         app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                                               [&](Result<QJsonArray> r) { rows = std::move(r); });
+                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
         QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
         QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
         QVERIFY(!rows->value().isEmpty());

@@ -93,7 +93,8 @@ private:
     [[nodiscard]] const RouteDef *redirect(const RouteDef *target) const;
     // The page a go or push opens (after the redirect), or nothing for an unknown route or a
     // missing extra object.
-    [[nodiscard]] std::optional<Page> resolve(const char *operation, const QString &name, const QVariant &extra);
+    [[nodiscard]] std::optional<Page> resolve(const char *operation, const QString &name,
+                                              const QVariant &extra);
     [[nodiscard]] QList<Page> chainFor(const RouteDef *route, const QVariant &extra);
     void apply(QList<Page> stack);
 

@@ -4,51 +4,47 @@
 
 namespace {
 
-template<class T> QVariant optionalVariant(const std::optional<T> &v)
-{
+template<class T> QVariant optionalVariant(const std::optional<T> &v) {
     return v ? QVariant::fromValue(*v) : QVariant();
 }
 
-template<class E> QVariant enumNameVariant(const std::optional<E> &v)
-{
+template<class E> QVariant enumNameVariant(const std::optional<E> &v) {
     return v ? QVariant(enumName(*v)) : QVariant();
 }
 
-QString textOrNull(const std::optional<QString> &v) { return v ? *v : QStringLiteral("null"); }
+QString textOrNull(const std::optional<QString> &v) {
+    return v ? *v : QStringLiteral("null");
+}
 
-template<class E> QString enumTextOrNull(const std::optional<E> &v)
-{
+template<class E> QString enumTextOrNull(const std::optional<E> &v) {
     return v ? enumText(*v) : QStringLiteral("null");
 }
 
-template<class E> QJsonValue enumJson(const std::optional<E> &v)
-{
+template<class E> QJsonValue enumJson(const std::optional<E> &v) {
     return v ? QJsonValue(enumName(*v)) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue textJson(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue textJson(const std::optional<QString> &v) {
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
 
-std::optional<QString> readText(const QVariant &v)
-{
+std::optional<QString> readText(const QVariant &v) {
     return v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-template<class E> std::optional<E> readLabel(const QVariant &v)
-{
+template<class E> std::optional<E> readLabel(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return enumFromLabel<E>(v.toString());
 }
 
-template<class E> QVariant labelVariant(const std::optional<E> &v)
-{
+template<class E> QVariant labelVariant(const std::optional<E> &v) {
     return v ? QVariant(enumLabel(*v)) : QVariant();
 }
 
 } // namespace
 
-bool InfoState::isFilled() const
-{
+bool InfoState::isFilled() const {
     if (!name || !accountType || !hasBankAccount || !bankAccounts)
         return false;
     if (!*hasBankAccount)
@@ -56,20 +52,20 @@ bool InfoState::isFilled() const
     return bankAccountTypeLevel5 && accountName && statementCsv;
 }
 
-QString InfoState::toString() const
-{
-    return QStringLiteral("InfoState(id: ") + QString::number(id) + QStringLiteral(", name: ") + textOrNull(name) +
-           QStringLiteral(", accountType: ") + enumTextOrNull(accountType) + QStringLiteral(", hasBankAccount: ") +
+QString InfoState::toString() const {
+    return QStringLiteral("InfoState(id: ") + QString::number(id) + QStringLiteral(", name: ") +
+           textOrNull(name) + QStringLiteral(", accountType: ") + enumTextOrNull(accountType) +
+           QStringLiteral(", hasBankAccount: ") +
            (hasBankAccount ? (*hasBankAccount ? QStringLiteral("true") : QStringLiteral("false"))
                            : QStringLiteral("null")) +
-           QStringLiteral(", bankAccounts: ") + enumTextOrNull(bankAccounts) + QStringLiteral(", bankAccountType: ") +
-           enumTextOrNull(bankAccountType) + QStringLiteral(", bankAccountTypeLevel5: ") +
-           enumTextOrNull(bankAccountTypeLevel5) + QStringLiteral(", accountName: ") + textOrNull(accountName) +
-           QStringLiteral(", statementCsv: ") + textOrNull(statementCsv) + u')';
+           QStringLiteral(", bankAccounts: ") + enumTextOrNull(bankAccounts) +
+           QStringLiteral(", bankAccountType: ") + enumTextOrNull(bankAccountType) +
+           QStringLiteral(", bankAccountTypeLevel5: ") + enumTextOrNull(bankAccountTypeLevel5) +
+           QStringLiteral(", accountName: ") + textOrNull(accountName) + QStringLiteral(", statementCsv: ") +
+           textOrNull(statementCsv) + u')';
 }
 
-QJsonObject InfoState::toJson() const
-{
+QJsonObject InfoState::toJson() const {
     // QJsonObject sorts its keys; field order is kept by the writers that need it (toJsonText).
     QJsonObject o;
     o.insert(QStringLiteral("id"), id);
@@ -85,16 +81,15 @@ QJsonObject InfoState::toJson() const
     return o;
 }
 
-StoredRecord InfoState::toStored() const
-{
+StoredRecord InfoState::toStored() const {
     return StoredRecord(QStringLiteral("InfoState"),
-                        {QVariant(id), optionalVariant(name), labelVariant(accountType), optionalVariant(hasBankAccount),
-                         labelVariant(bankAccounts), labelVariant(bankAccountType), labelVariant(bankAccountTypeLevel5),
+                        {QVariant(id), optionalVariant(name), labelVariant(accountType),
+                         optionalVariant(hasBankAccount), labelVariant(bankAccounts),
+                         labelVariant(bankAccountType), labelVariant(bankAccountTypeLevel5),
                          optionalVariant(accountName), optionalVariant(statementCsv)});
 }
 
-InfoState InfoState::fromStored(const StoredRecord &record)
-{
+InfoState InfoState::fromStored(const StoredRecord &record) {
     InfoState s;
     s.id = record.key();
     s.name = readText(record.property(1));
@@ -109,19 +104,33 @@ InfoState InfoState::fromStored(const StoredRecord &record)
     return s;
 }
 
-QVariant InfoState::nameValue() const { return optionalVariant(name); }
-QVariant InfoState::accountTypeName() const { return enumNameVariant(accountType); }
-QVariant InfoState::hasBankAccountValue() const { return optionalVariant(hasBankAccount); }
-QVariant InfoState::bankAccountsName() const { return enumNameVariant(bankAccounts); }
-QVariant InfoState::bankAccountTypeName() const { return enumNameVariant(bankAccountType); }
-QVariant InfoState::bankAccountTypeLevel5Label() const { return labelVariant(bankAccountTypeLevel5); }
-QVariant InfoState::accountNameValue() const { return optionalVariant(accountName); }
+QVariant InfoState::nameValue() const {
+    return optionalVariant(name);
+}
+QVariant InfoState::accountTypeName() const {
+    return enumNameVariant(accountType);
+}
+QVariant InfoState::hasBankAccountValue() const {
+    return optionalVariant(hasBankAccount);
+}
+QVariant InfoState::bankAccountsName() const {
+    return enumNameVariant(bankAccounts);
+}
+QVariant InfoState::bankAccountTypeName() const {
+    return enumNameVariant(bankAccountType);
+}
+QVariant InfoState::bankAccountTypeLevel5Label() const {
+    return labelVariant(bankAccountTypeLevel5);
+}
+QVariant InfoState::accountNameValue() const {
+    return optionalVariant(accountName);
+}
 
-size_t qHash(const InfoState &s, size_t seed)
-{
+size_t qHash(const InfoState &s, size_t seed) {
     auto opt = [](const auto &v) -> size_t { return v ? qHash(*v) + 1 : 0; };
     auto optEnum = [](const auto &v) -> size_t { return v ? size_t(*v) + 1 : 0; };
-    return qHashMulti(seed, s.id, opt(s.name), optEnum(s.accountType), s.hasBankAccount ? int(*s.hasBankAccount) + 1 : 0,
-                      optEnum(s.bankAccounts), optEnum(s.bankAccountType), optEnum(s.bankAccountTypeLevel5),
-                      opt(s.accountName), opt(s.statementCsv));
+    return qHashMulti(seed, s.id, opt(s.name), optEnum(s.accountType),
+                      s.hasBankAccount ? int(*s.hasBankAccount) + 1 : 0, optEnum(s.bankAccounts),
+                      optEnum(s.bankAccountType), optEnum(s.bankAccountTypeLevel5), opt(s.accountName),
+                      opt(s.statementCsv));
 }

@@ -39,8 +39,7 @@ public:
 
     // A copy changed by `change`, which assigns the fields to replace (std::nullopt makes a
     // field absent); every other field keeps its value.
-    template<class F> [[nodiscard]] InfoState copyWith(F &&change) const
-    {
+    template<class F> [[nodiscard]] InfoState copyWith(F &&change) const {
         InfoState copy = *this;
         change(copy);
         return copy;

@@ -8,14 +8,12 @@
 
 HttpService::HttpService(QObject *parent)
     : QObject(parent)
-    , m_nam(new QNetworkAccessManager(this))
-{
+    , m_nam(new QNetworkAccessManager(this)) {
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
-                       int deadlineMs, QObject *context, Callback done)
-{
+                       int deadlineMs, QObject *context, Callback done) {
     QNetworkReply *reply = m_nam->sendCustomRequest(request, verb, body);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
@@ -44,8 +42,7 @@ void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, c
     connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
 }
 
-Failure HttpService::failureFrom(const HttpResponse &response)
-{
+Failure HttpService::failureFrom(const HttpResponse &response) {
     Failure f;
     f.httpStatus = response.status;
     if (response.timedOut) {
@@ -88,7 +85,6 @@ Failure HttpService::failureFrom(const HttpResponse &response)
     return f;
 }
 
-QString HttpService::loggable(const QUrl &url)
-{
+QString HttpService::loggable(const QUrl &url) {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }

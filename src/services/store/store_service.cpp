@@ -11,10 +11,11 @@ namespace {
 
 using Type = CollectionLayout::Type;
 
-QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString sqliteMessage(sqlite3 *db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
-const char *sqlType(Type type)
-{
+const char *sqlType(Type type) {
     switch (type) {
     case Type::Text:
         return "TEXT";
@@ -29,8 +30,8 @@ const char *sqlType(Type type)
 // A prepared statement that finalises itself.
 class Statement {
 public:
-    Statement(sqlite3 *db, const QByteArray &sql) : m_db(db)
-    {
+    Statement(sqlite3 *db, const QByteArray &sql)
+        : m_db(db) {
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
             throw StoreError(("Could not prepare a store query: " + sqliteMessage(db)).toStdString());
     }
@@ -44,18 +45,17 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-QByteArray quoted(const char *identifier) { return QByteArray("\"") + identifier + '"'; }
+QByteArray quoted(const char *identifier) {
+    return QByteArray("\"") + identifier + '"';
+}
 
 } // namespace
 
 StoredRecord::StoredRecord(QString collection, std::vector<QVariant> properties)
     : m_collection(std::move(collection))
-    , m_properties(std::move(properties))
-{
-}
+    , m_properties(std::move(properties)) {}
 
-const QVariant &StoredRecord::property(int number) const
-{
+const QVariant &StoredRecord::property(int number) const {
     if (number < 0 || number >= int(m_properties.size()))
         throw std::invalid_argument("Unknown property: " + std::to_string(number));
     return m_properties[size_t(number)];
@@ -63,8 +63,7 @@ const QVariant &StoredRecord::property(int number) const
 
 // Property numbers, names and types of the two collections. They define the stored layout and
 // must never be renumbered.
-const CollectionLayout &CollectionLayout::infoState()
-{
+const CollectionLayout &CollectionLayout::infoState() {
     static const CollectionLayout layout{"InfoState",
                                          {{"id", Type::Integer},
                                           {"name", Type::Text},
@@ -78,25 +77,22 @@ const CollectionLayout &CollectionLayout::infoState()
     return layout;
 }
 
-const CollectionLayout &CollectionLayout::preferencesState()
-{
-    static const CollectionLayout layout{"PreferencesState", {{"id", Type::Integer}, {"themeMode", Type::Byte}}};
+const CollectionLayout &CollectionLayout::preferencesState() {
+    static const CollectionLayout layout{"PreferencesState",
+                                         {{"id", Type::Integer}, {"themeMode", Type::Byte}}};
     return layout;
 }
 
-StoreService::~StoreService()
-{
+StoreService::~StoreService() {
     if (m_db)
         sqlite3_close_v2(m_db);
 }
 
-QString StoreService::defaultDirectory()
-{
+QString StoreService::defaultDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvane");
 }
 
-void StoreService::initialize(const QString &directory)
-{
+void StoreService::initialize(const QString &directory) {
     if (m_db)
         return; // the instance already open under this name
     const QString dir = directory.isEmpty() ? defaultDirectory() : directory;
@@ -105,8 +101,9 @@ void StoreService::initialize(const QString &directory)
     const QString path = QDir(dir).filePath(QString::fromLatin1(instanceName) + QStringLiteral(".sqlite"));
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? sqliteMessage(db) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
@@ -119,7 +116,8 @@ void StoreService::initialize(const QString &directory)
         exec("PRAGMA synchronous=FULL");
         // 128 MiB at 4 KiB pages.
         exec(QByteArray("PRAGMA max_page_count=" + QByteArray::number(sizeLimitBytes / 4096)).constData());
-        for (const CollectionLayout *layout : {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
+        for (const CollectionLayout *layout :
+             {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
             QByteArray sql = "CREATE TABLE IF NOT EXISTS " + quoted(layout->name) + " (";
             for (size_t i = 0; i < layout->properties.size(); ++i) {
                 const auto &p = layout->properties[i];
@@ -141,14 +139,12 @@ void StoreService::initialize(const QString &directory)
     qCInfo(lcStore) << "opened" << path;
 }
 
-void StoreService::requireOpen() const
-{
+void StoreService::requireOpen() const {
     if (!m_db)
         throw StoreError("The local store is not initialised");
 }
 
-void StoreService::exec(const char *sql)
-{
+void StoreService::exec(const char *sql) {
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -157,8 +153,7 @@ void StoreService::exec(const char *sql)
     }
 }
 
-std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qint64 key) const
-{
+std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qint64 key) const {
     requireOpen();
     QByteArray sql = "SELECT ";
     for (size_t i = 0; i < layout.properties.size(); ++i)
@@ -199,8 +194,7 @@ std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qi
     return StoredRecord(QString::fromLatin1(layout.name), std::move(values));
 }
 
-void StoreService::put(const CollectionLayout &layout, const StoredRecord &record)
-{
+void StoreService::put(const CollectionLayout &layout, const StoredRecord &record) {
     requireOpen();
     const size_t count = layout.properties.size();
     QByteArray sql = "INSERT OR REPLACE INTO " + quoted(layout.name) + " (";

@@ -5,20 +5,17 @@
 #include <QPointer>
 #include <qt6keychain/keychain.h>
 
-void MemoryKeyValueStorage::read(const QString &key, QObject *, std::function<void(std::optional<QString>)> done)
-{
+void MemoryKeyValueStorage::read(const QString &key, QObject *,
+                                 std::function<void(std::optional<QString>)> done) {
     const auto it = m_values.constFind(key);
     done(it == m_values.cend() ? std::nullopt : std::optional<QString>(*it));
 }
 
 KeychainKeyValueStorage::KeychainKeyValueStorage(QString service, QObject *parent)
     : QObject(parent)
-    , m_service(std::move(service))
-{
-}
+    , m_service(std::move(service)) {}
 
-void KeychainKeyValueStorage::fallBackToMemory(const QString &reason)
-{
+void KeychainKeyValueStorage::fallBackToMemory(const QString &reason) {
     if (m_unavailable)
         return;
     m_unavailable = true;
@@ -27,8 +24,7 @@ void KeychainKeyValueStorage::fallBackToMemory(const QString &reason)
 }
 
 void KeychainKeyValueStorage::read(const QString &key, QObject *context,
-                                   std::function<void(std::optional<QString>)> done)
-{
+                                   std::function<void(std::optional<QString>)> done) {
     if (m_unavailable) {
         m_memory.read(key, context, std::move(done));
         return;
@@ -55,8 +51,7 @@ void KeychainKeyValueStorage::read(const QString &key, QObject *context,
     job->start();
 }
 
-void KeychainKeyValueStorage::write(const QString &key, const QString &value)
-{
+void KeychainKeyValueStorage::write(const QString &key, const QString &value) {
     m_memory.write(key, value);
     if (m_unavailable)
         return;
@@ -71,8 +66,7 @@ void KeychainKeyValueStorage::write(const QString &key, const QString &value)
     job->start();
 }
 
-void KeychainKeyValueStorage::remove(const QString &key)
-{
+void KeychainKeyValueStorage::remove(const QString &key) {
     m_memory.remove(key);
     if (m_unavailable)
         return;

@@ -12,7 +12,8 @@
 class KeyValueStorage {
 public:
     virtual ~KeyValueStorage() = default;
-    virtual void read(const QString &key, QObject *context, std::function<void(std::optional<QString>)> done) = 0;
+    virtual void read(const QString &key, QObject *context,
+                      std::function<void(std::optional<QString>)> done) = 0;
     virtual void write(const QString &key, const QString &value) = 0;
     virtual void remove(const QString &key) = 0;
 };
@@ -20,7 +21,8 @@ public:
 // Kept in memory for this run only; used by tests and when no credential store answers.
 class MemoryKeyValueStorage : public KeyValueStorage {
 public:
-    void read(const QString &key, QObject *context, std::function<void(std::optional<QString>)> done) override;
+    void read(const QString &key, QObject *context,
+              std::function<void(std::optional<QString>)> done) override;
     void write(const QString &key, const QString &value) override { m_values.insert(key, value); }
     void remove(const QString &key) override { m_values.remove(key); }
 
@@ -34,7 +36,8 @@ class KeychainKeyValueStorage : public QObject, public KeyValueStorage {
     Q_OBJECT
 public:
     explicit KeychainKeyValueStorage(QString service, QObject *parent = nullptr);
-    void read(const QString &key, QObject *context, std::function<void(std::optional<QString>)> done) override;
+    void read(const QString &key, QObject *context,
+              std::function<void(std::optional<QString>)> done) override;
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
 

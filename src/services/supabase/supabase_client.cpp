@@ -8,8 +8,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
-QString SupabaseSession::toJsonText() const
-{
+QString SupabaseSession::toJsonText() const {
     const QJsonObject o{{QStringLiteral("access_token"), accessToken},
                         {QStringLiteral("refresh_token"), refreshToken},
                         {QStringLiteral("expires_at"), expiresAt.toSecsSinceEpoch()},
@@ -17,8 +16,7 @@ QString SupabaseSession::toJsonText() const
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-std::optional<SupabaseSession> SupabaseSession::fromJsonText(const QString &text)
-{
+std::optional<SupabaseSession> SupabaseSession::fromJsonText(const QString &text) {
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
     SupabaseSession s;
     s.accessToken = o.value(QStringLiteral("access_token")).toString();
@@ -33,16 +31,14 @@ std::optional<SupabaseSession> SupabaseSession::fromJsonText(const QString &text
     return s;
 }
 
-qint64 SupabaseSession::renewLeadMs(qint64 marginMs) const
-{
+qint64 SupabaseSession::renewLeadMs(qint64 marginMs) const {
     if (!issuedAt.isValid())
         return marginMs;
     return std::min(marginMs, issuedAt.msecsTo(expiresAt) / 2);
 }
 
 namespace {
-std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body)
-{
+std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body) {
     const QJsonObject o = QJsonDocument::fromJson(body).object();
     SupabaseSession s;
     s.accessToken = o.value(QStringLiteral("access_token")).toString();
@@ -52,7 +48,8 @@ std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body)
     if (s.accessToken.isEmpty() || s.refreshToken.isEmpty() || (expiresAt <= 0 && expiresIn <= 0))
         return std::nullopt;
     s.issuedAt = QDateTime::currentDateTimeUtc();
-    s.expiresAt = expiresIn > 0 ? s.issuedAt.addSecs(expiresIn) : QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
+    s.expiresAt =
+        expiresIn > 0 ? s.issuedAt.addSecs(expiresIn) : QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
     return s;
 }
 } // namespace
@@ -60,8 +57,7 @@ std::optional<SupabaseSession> sessionFromGrant(const QByteArray &body)
 SupabaseClient::SupabaseClient(HttpService &http, KeyValueStorage &storage, QObject *parent)
     : QObject(parent)
     , m_http(http)
-    , m_storage(storage)
-{
+    , m_storage(storage) {
     m_refreshTimer.setSingleShot(true);
     // Renew ahead of expiry, whatever a precise clock reading would say at the moment it fires.
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
@@ -73,8 +69,7 @@ SupabaseClient::SupabaseClient(HttpService &http, KeyValueStorage &storage, QObj
 }
 
 void SupabaseClient::initialize(const QUrl &url, const QString &anonKey, const SupabaseClientOptions &options,
-                                QObject *context, std::function<void(Result<Done>)> done)
-{
+                                QObject *context, std::function<void(Result<Done>)> done) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         done(Failure{QStringLiteral("The backend address is not a valid URL."), QStringLiteral("config")});
         return;
@@ -87,28 +82,27 @@ void SupabaseClient::initialize(const QUrl &url, const QString &anonKey, const S
         return;
     }
     QPointer<QObject> guard(context);
-    m_storage.read(QString::fromLatin1(sessionStorageKey), this, [this, guard, done](std::optional<QString> text) {
-        if (text) {
-            if (auto s = SupabaseSession::fromJsonText(*text)) {
-                m_session = std::move(*s);
-                scheduleRefresh();
-                qCInfo(lcBackend) << "restored the stored backend session";
-                emit sessionChanged();
-            }
-        }
-        if (guard)
-            done(Done{});
-    });
+    m_storage.read(QString::fromLatin1(sessionStorageKey), this,
+                   [this, guard, done](std::optional<QString> text) {
+                       if (text) {
+                           if (auto s = SupabaseSession::fromJsonText(*text)) {
+                               m_session = std::move(*s);
+                               scheduleRefresh();
+                               qCInfo(lcBackend) << "restored the stored backend session";
+                               emit sessionChanged();
+                           }
+                       }
+                       if (guard)
+                           done(Done{});
+                   });
 }
 
-void SupabaseClient::setServiceAccount(const QString &email, const QString &password)
-{
+void SupabaseClient::setServiceAccount(const QString &email, const QString &password) {
     m_email = email;
     m_password = password;
 }
 
-QNetworkRequest SupabaseClient::request(const QUrl &url, bool withBearer) const
-{
+QNetworkRequest SupabaseClient::request(const QUrl &url, bool withBearer) const {
     QNetworkRequest r(url);
     r.setRawHeader("apikey", m_anonKey.toUtf8());
     r.setRawHeader("Accept", "application/json");
@@ -119,8 +113,7 @@ QNetworkRequest SupabaseClient::request(const QUrl &url, bool withBearer) const
 }
 
 void SupabaseClient::tokenGrant(const QString &grantType, const QJsonObject &body, QObject *context,
-                                std::function<void(Result<Done>)> done)
-{
+                                std::function<void(Result<Done>)> done) {
     QUrl url = m_url;
     url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/auth/v1/token"));
     url.setQuery(QStringLiteral("grant_type=") + grantType);
@@ -143,8 +136,7 @@ void SupabaseClient::tokenGrant(const QString &grantType, const QJsonObject &bod
 }
 
 void SupabaseClient::signInWithPassword(const QString &email, const QString &password, QObject *context,
-                                        std::function<void(Result<Done>)> done)
-{
+                                        std::function<void(Result<Done>)> done) {
     tokenGrant(QStringLiteral("password"),
                QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, context,
                [done](Result<Done> r) {
@@ -154,8 +146,7 @@ void SupabaseClient::signInWithPassword(const QString &email, const QString &pas
                });
 }
 
-void SupabaseClient::adoptSession(SupabaseSession session)
-{
+void SupabaseClient::adoptSession(SupabaseSession session) {
     m_session = std::move(session);
     if (m_options.persistSession)
         m_storage.write(QString::fromLatin1(sessionStorageKey), m_session->toJsonText());
@@ -163,16 +154,14 @@ void SupabaseClient::adoptSession(SupabaseSession session)
     emit sessionChanged();
 }
 
-void SupabaseClient::dropSession()
-{
+void SupabaseClient::dropSession() {
     m_session.reset();
     m_refreshTimer.stop();
     m_storage.remove(QString::fromLatin1(sessionStorageKey));
     emit sessionChanged();
 }
 
-void SupabaseClient::scheduleRefresh()
-{
+void SupabaseClient::scheduleRefresh() {
     if (!m_options.autoRefreshToken || !m_session)
         return;
     const qint64 msLeft = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt);
@@ -181,8 +170,7 @@ void SupabaseClient::scheduleRefresh()
 }
 
 // Renews the session now, whatever its expiry says, joining an exchange already running.
-void SupabaseClient::renewSession(AuthWaiter ready)
-{
+void SupabaseClient::renewSession(AuthWaiter ready) {
     m_authWaiters.push_back(std::move(ready));
     if (m_authInFlight)
         return;
@@ -190,18 +178,17 @@ void SupabaseClient::renewSession(AuthWaiter ready)
     if (m_session)
         refreshSession();
     else
-        signInWithPassword(m_email, m_password, this,
-                           [this](Result<Done> r) { finishAuth(r.ok() ? std::nullopt : std::optional(r.failure())); });
+        signInWithPassword(m_email, m_password, this, [this](Result<Done> r) {
+            finishAuth(r.ok() ? std::nullopt : std::optional(r.failure()));
+        });
 }
 
 // Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
 // when it is about to expire, after a sign-in with the service account when there is none.
 // Concurrent callers share one auth exchange.
-void SupabaseClient::withFreshToken(AuthWaiter ready)
-{
-    const bool fresh =
-        m_session && QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt) >
-                         m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
+void SupabaseClient::withFreshToken(AuthWaiter ready) {
+    const bool fresh = m_session && QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt) >
+                                        m_session->renewLeadMs(qint64(m_options.refreshMarginSeconds) * 1000);
     if (fresh && !m_authInFlight) {
         ready(std::nullopt);
         return;
@@ -209,10 +196,10 @@ void SupabaseClient::withFreshToken(AuthWaiter ready)
     renewSession(std::move(ready));
 }
 
-void SupabaseClient::refreshSession()
-{
-    tokenGrant(QStringLiteral("refresh_token"), QJsonObject{{QStringLiteral("refresh_token"), m_session->refreshToken}},
-               this, [this](Result<Done> r) {
+void SupabaseClient::refreshSession() {
+    tokenGrant(QStringLiteral("refresh_token"),
+               QJsonObject{{QStringLiteral("refresh_token"), m_session->refreshToken}}, this,
+               [this](Result<Done> r) {
                    if (r.ok()) {
                        finishAuth(std::nullopt);
                        return;
@@ -234,8 +221,7 @@ void SupabaseClient::refreshSession()
                });
 }
 
-void SupabaseClient::finishAuth(std::optional<Failure> failure)
-{
+void SupabaseClient::finishAuth(std::optional<Failure> failure) {
     m_authInFlight = false;
     auto waiters = std::exchange(m_authWaiters, {});
     for (auto &w : waiters)
@@ -243,28 +229,28 @@ void SupabaseClient::finishAuth(std::optional<Failure> failure)
 }
 
 void SupabaseClient::selectRows(const QString &table, const QUrlQuery &query, QObject *context,
-                                std::function<void(Result<QJsonArray>)> done)
-{
+                                std::function<void(Result<QJsonArray>)> done) {
     if (!isInitialized()) {
         done(Failure{QStringLiteral("The backend client is not initialised."), QStringLiteral("config")});
         return;
     }
-    withFreshToken([this, table, query, guard = QPointer<QObject>(context), done](std::optional<Failure> authFailure) {
-        if (!guard)
-            return;
-        if (authFailure) {
-            done(*authFailure);
-            return;
-        }
-        sendSelect(table, query, guard, done, true);
-    });
+    withFreshToken(
+        [this, table, query, guard = QPointer<QObject>(context), done](std::optional<Failure> authFailure) {
+            if (!guard)
+                return;
+            if (authFailure) {
+                done(*authFailure);
+                return;
+            }
+            sendSelect(table, query, guard, done, true);
+        });
 }
 
 void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
-                                std::function<void(Result<QJsonArray>)> done, bool mayRenew)
-{
+                                std::function<void(Result<QJsonArray>)> done, bool mayRenew) {
     QUrl url = m_url;
-    url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") + table);
+    url.setPath(m_url.path().chopped(m_url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/rest/v1/") +
+                table);
     url.setQuery(query);
     qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
     m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
@@ -285,7 +271,8 @@ void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QP
                     }
                     if (!response.isSuccess()) {
                         const Failure f = HttpService::failureFrom(response);
-                        qCWarning(lcBackend).noquote() << "table read failed:" << f.httpStatus << f.code << f.message;
+                        qCWarning(lcBackend).noquote()
+                            << "table read failed:" << f.httpStatus << f.code << f.message;
                         done(f);
                         return;
                     }

@@ -55,8 +55,8 @@ public:
     SupabaseClient(HttpService &http, KeyValueStorage &storage, QObject *parent = nullptr);
 
     // Keeps the address, key and options and restores a persisted session (no network request).
-    void initialize(const QUrl &url, const QString &anonKey, const SupabaseClientOptions &options, QObject *context,
-                    std::function<void(Result<Done>)> done);
+    void initialize(const QUrl &url, const QString &anonKey, const SupabaseClientOptions &options,
+                    QObject *context, std::function<void(Result<Done>)> done);
     [[nodiscard]] bool isInitialized() const { return m_url.isValid() && !m_url.isEmpty(); }
     [[nodiscard]] bool hasSession() const { return m_session.has_value(); }
     [[nodiscard]] std::optional<SupabaseSession> session() const { return m_session; }
