@@ -259,8 +259,8 @@ private slots:
         QCOMPARE(SystemTheme::isDarkPalette(paletteWith(window, text)), dark);
     }
 
-    // The bundled faces load, the display family names the screens ask for reach the stand-ins, and every icon of
-    // the table is in the icon font.
+    // The bundled faces load, the display family names the screens ask for reach the stand-ins, and every
+    // icon of the table is in the icon font.
     void fontsRegister() {
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(FontRegistry::iconFamily()));
