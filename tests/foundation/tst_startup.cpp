@@ -27,6 +27,15 @@ private:
     std::shared_ptr<MemoryKeyValueStorage> m_inner;
 };
 
+// Reads one small table and waits for the answer (nothing after 10 s).
+std::optional<Result<QJsonArray>> readCategories(SupabaseClient &client, QObject *context) {
+    std::optional<Result<QJsonArray>> rows;
+    client.selectRows("DepositAvailableCategories", QUrlQuery("select=*"), context,
+                      [&](Result<QJsonArray> r) { rows = std::move(r); });
+    (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
+    return rows;
+}
+
 int countGrants(const QList<QJsonObject> &requests, const QString &grant) {
     int n = 0;
     for (const QJsonObject &r : requests)
@@ -141,10 +150,7 @@ private slots:
         app->start();
         if (started.count() == 0 && !started.wait(10000))
             return std::nullopt;
-        std::optional<Result<QJsonArray>> rows;
-        app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
-        (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
+        const auto rows = readCategories(app->services().supabase(), this);
         QTest::qWait(300); // nothing further may follow
         return rows;
     }
@@ -192,10 +198,8 @@ private slots:
         QVERIFY(started.count() == 1 || started.wait(10000));
         QVERIFY(m_backend.requests("/auth/v1/token").isEmpty()); // restored: no sign-in at start
 
-        std::optional<Result<QJsonArray>> rows;
-        app->services().supabase().selectRows("DepositAvailableCategories", QUrlQuery("select=*"), this,
-                                              [&](Result<QJsonArray> r) { rows = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(rows.has_value(), 10000);
+        const auto rows = readCategories(app->services().supabase(), this);
+        QVERIFY(rows.has_value());
         QVERIFY2(rows->ok(), qPrintable(rows->failure().message));
         QVERIFY(!rows->value().isEmpty());
         const auto log = m_backend.requests();

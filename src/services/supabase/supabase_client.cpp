@@ -178,9 +178,14 @@ void SupabaseClient::renewSession(AuthWaiter ready) {
     if (m_session)
         refreshSession();
     else
-        signInWithPassword(m_email, m_password, this, [this](Result<Done> r) {
-            finishAuth(r.ok() ? std::nullopt : std::optional(r.failure()));
-        });
+        signInAsServiceAccount();
+}
+
+// Ends the running auth exchange with a password sign-in of the service account.
+void SupabaseClient::signInAsServiceAccount() {
+    signInWithPassword(m_email, m_password, this, [this](Result<Done> r) {
+        finishAuth(r.ok() ? std::nullopt : std::optional(r.failure()));
+    });
 }
 
 // Runs `ready` once a usable token is held: at once when the session is fresh, after a refresh
@@ -209,9 +214,7 @@ void SupabaseClient::refreshSession() {
                        // The server no longer knows this session: start a new one.
                        qCInfo(lcBackend) << "session refresh rejected; signing in again";
                        dropSession();
-                       signInWithPassword(m_email, m_password, this, [this](Result<Done> s) {
-                           finishAuth(s.ok() ? std::nullopt : std::optional(s.failure()));
-                       });
+                       signInAsServiceAccount();
                        return;
                    }
                    // Unreachable server: keep the session; the token may still be valid.

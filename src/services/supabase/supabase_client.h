@@ -83,6 +83,7 @@ private:
                     std::function<void(Result<Done>)> done);
     void withFreshToken(AuthWaiter ready);
     void renewSession(AuthWaiter ready);
+    void signInAsServiceAccount();
     void sendSelect(const QString &table, const QUrlQuery &query, QPointer<QObject> guard,
                     std::function<void(Result<QJsonArray>)> done, bool mayRenew);
     void refreshSession();
