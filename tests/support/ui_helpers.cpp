@@ -1,5 +1,7 @@
 #include "ui_helpers.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -71,6 +73,19 @@ QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs
 void click(QQuickItem *item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+bool press(QQuickItem *item) {
+    if (!item)
+        return false;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+        qWarning() << "no press action on" << accessibleName(item);
+        return false;
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 } // namespace ui

@@ -18,5 +18,8 @@ namespace ui {
 [[nodiscard]] QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs = 5000);
 // A left click in the middle of the item.
 void click(QQuickItem *item);
+// Activates the item the way assistive technology does: the "Press" action of its accessible
+// interface (QAccessibleActionInterface::pressAction). Fails the test when it has no such action.
+[[nodiscard]] bool press(QQuickItem *item);
 [[nodiscard]] bool isShown(QQuickItem *item);
 } // namespace ui
