@@ -56,11 +56,13 @@ ApplicationWindow {
             QvOutlinedButton {
                 text: qsTr("Quit")
                 onClicked: root.quitRequested()
+                Accessible.onPressAction: root.quitRequested()
             }
             QvFilledButton {
                 text: qsTr("Retry")
                 focus: true
                 onClicked: root.retryRequested()
+                Accessible.onPressAction: root.retryRequested()
             }
         }
     }

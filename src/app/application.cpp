@@ -110,6 +110,9 @@ QString Application::setAsideNotice(const QString &asidePath) {
 }
 
 void Application::start() {
+    if (m_running)
+        return; // one sequence at a time: a second "Retry" while one runs is ignored
+    m_running = true;
     if (m_failureWindow) {
         m_failureWindow->deleteLater();
         m_failureWindow = nullptr;
@@ -211,6 +214,7 @@ void Application::showRootView(const QString &asidePath) {
 void Application::fail(Step step, const QString &detail, const QString &summary) {
     qCWarning(lcStartup).noquote() << "start-up step failed:" << QVariant::fromValue(step).toString() << "-"
                                    << detail;
+    m_running = false;
     emit failed(step, detail, summary);
     if (!m_options.showWindows)
         return;

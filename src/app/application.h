@@ -36,6 +36,7 @@ public:
     ~Application() override;
 
 public slots:
+    // Runs the sequence; ignored while one runs and once the root view is shown.
     void start();
 
 public:
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<AppContainer> m_container;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QObject> m_failureWindow;
+    bool m_running = false; // a sequence is under way (or has ended in the root view)
 };
 
 // Makes sure the QML module "Quorvane" is registered in this process.

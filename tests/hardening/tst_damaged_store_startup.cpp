@@ -10,6 +10,8 @@
 #include "ui_helpers.h"
 #include "utils/error_reporter.h"
 
+#include <QAccessible>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -61,6 +63,7 @@ class TstDamagedStoreStartup : public QObject {
 
 private slots:
     void initTestCase() {
+        QAccessible::setActive(true); // controls answer accessibility actions as under a screen reader
         QVERIFY(m_backend.start());
         m_backend.exportEnvironment();
     }
@@ -147,7 +150,10 @@ private slots:
         QQuickItem *retry = ui::findByName(window->contentItem(), "Retry");
         QVERIFY(retry);
         QVERIFY(ui::press(retry));
-        QVERIFY(started.wait(10000));
+        ui::click(retry); // a second activation while the first retry runs changes nothing
+        QVERIFY(started.count() == 1 || started.wait(10000));
+        QTest::qWait(200);
+        QCOMPARE(started.count(), 1);
         QVERIFY(QFileInfo(storeFile()).isFile());
     }
 };

@@ -234,7 +234,9 @@ void StoreService::openFile() {
             const QString verdict =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
             if (verdict != QLatin1String("ok"))
-                throw StoreError(("The local store is damaged: " + verdict).toStdString(), Kind::Damaged);
+                throw StoreError(
+                    ("The local store is damaged: " + verdict.section(u'\n', 0, 0)).toStdString(),
+                    Kind::Damaged);
         }
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
