@@ -33,7 +33,7 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/fb" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # The server writes its screen to $work/fb/Xvfb_screen0 (XWD), which the screenshots read.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work/fb" -nolisten tcp -nocursor 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break

@@ -34,10 +34,10 @@ class WalkthroughError(Exception):
 
 def walkthrough(ui):
     """The screens, in the order a new user meets them."""
-    ui.expect("OnboardingPage", role="heading")
+    ui.expect("OnboardingPage", role="label")
     ui.screenshot("01-welcome")
     ui.press("InfoPage")
-    ui.expect("InfoPage", role="heading")
+    ui.expect("InfoPage", role="label")
     ui.screenshot("02-questions-first-section")
 
 
@@ -118,8 +118,9 @@ def start_backend(procs, build):
 # ---- screenshots ----------------------------------------------------------------------------
 
 
-def framebuffer_png(path):
-    """The X server's screen (an XWD file Xvfb keeps up to date) as PNG bytes."""
+def framebuffer_png(path, box=None):
+    """The X server's screen (an XWD file Xvfb keeps up to date) as PNG bytes, cropped to `box`
+    (x, y, width, height) when given."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
@@ -128,9 +129,14 @@ def framebuffer_png(path):
     if bits_per_pixel != 32 or byte_order != 0:
         raise WalkthroughError("unexpected framebuffer format: %d bits, byte order %d" % (bits_per_pixel, byte_order))
     pixels = data[header_size + ncolors * 12:]
+    left, top = 0, 0
+    if box:
+        left, top = max(0, box[0]), max(0, box[1])
+        width, height = min(width - left, box[2]), min(height - top, box[3])
     raw = bytearray()
-    for y in range(height):
-        row = pixels[y * bytes_per_line: y * bytes_per_line + width * 4]
+    for y in range(top, top + height):
+        start = y * bytes_per_line + left * 4
+        row = pixels[start: start + width * 4]
         rgb = bytearray(width * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]  # BGRX in memory
         raw += b"\0" + rgb
@@ -181,9 +187,14 @@ class Ui:
     def press(self, name, role=None):
         node = self.expect(name, role)
         action = node.queryAction()
-        for i in range(action.nActions):
-            if action.getName(i).lower() in ("press", "click", "activate"):
-                action.doAction(i)
+        names = [action.getName(i) for i in range(action.nActions)]
+        if os.environ.get("WALKTHROUGH_DEBUG"):
+            print("  actions of %s: %s" % (name, names), flush=True)
+        for i, action_name in enumerate(names):
+            if action_name.lower() in ("press", "click", "activate"):
+                done = action.doAction(i)
+                if os.environ.get("WALKTHROUGH_DEBUG"):
+                    print("  %s -> %s" % (action_name, done), flush=True)
                 return
         raise WalkthroughError("%s has no press action" % name)
 
@@ -193,7 +204,7 @@ class Ui:
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
             time.sleep(0.3)
-            image = framebuffer_png(self.framebuffer)
+            image = framebuffer_png(self.framebuffer, self.window_box())
             if image == previous:
                 break
             previous = image
@@ -202,6 +213,19 @@ class Ui:
             f.write(image)
         self.saved.append(path)
         print("  screenshot %s (%d KiB)" % (path, len(image) // 1024), flush=True)
+
+    def window_box(self):
+        """The program's window on the screen, or None for the whole screen."""
+        for i in range(self.app.childCount):
+            try:
+                frame = self.app.getChildAtIndex(i)
+                if frame.getRoleName() == "frame":
+                    e = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    if e.width > 0 and e.height > 0:
+                        return (e.x, e.y, e.width, e.height)
+            except (GLib.Error, NotImplementedError):
+                continue
+        return None
 
     def describe(self):
         lines = []
