@@ -7,3 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_BUILD_DIR:-$root/build}"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
+shots="$build/walkthrough-screenshots"
+if [ -d "$shots" ] && ls "$shots"/*.png >/dev/null 2>&1; then
+    echo "walkthrough screenshots: $shots"
+    ls -1 "$shots"
+fi

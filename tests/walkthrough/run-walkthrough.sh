@@ -17,7 +17,16 @@ done
 
 work="$(mktemp -d)"
 xvfb=""
+session=""
 cleanup() {
+    # The walkthrough stops the programs it started when it gets SIGTERM.
+    # The group lives while any of its members does (the bus ends at once; the walkthrough first
+    # stops what it started).
+    if [ -n "$session" ] && kill -0 -- "-$session" 2>/dev/null; then
+        kill -TERM -- "-$session" 2>/dev/null || true
+        for _ in $(seq 1 200); do kill -0 -- "-$session" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL -- "-$session" 2>/dev/null || true
+    fi
     if [ -n "$xvfb" ]; then
         kill "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
@@ -32,19 +41,42 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home
     XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/fb" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# The server writes its screen to $work/fb/Xvfb_screen0 (XWD), which the screenshots read.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work/fb" -nolisten tcp -nocursor 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-    sleep 0.1
+# The server writes its screen to $work/fb/Xvfb_screen0 (XWD), which the screenshots read. It
+# picks a free display number itself; a server that is not there moments later (another one won
+# the number) is replaced, up to three times.
+start_xvfb() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work/fb" -nolisten tcp -nocursor -noreset \
+        3>"$work/display" 2>>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 1 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    display="$(head -n 1 "$work/display")"
+    sleep 0.5
+    kill -0 "$xvfb" 2>/dev/null && [ -S "/tmp/.X11-unix/X$display" ]
+}
+for attempt in 1 2 3; do
+    start_xvfb && break
+    [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=""; }
+    [ "$attempt" = 3 ] && { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 done
-[ -s "$work/display" ] || { echo "Xvfb gave no display number"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=":$display"
 
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 echo "screenshots: $shots"
-dbus-run-session -- "$python" "$here/walkthrough.py" --build "$build" --screenshots "$shots" \
-    --framebuffer "$work/fb/Xvfb_screen0" --work "$work"
+# Its own process group, so an interrupted run can stop the walkthrough and what it started.
+setsid dbus-run-session -- "$python" "$here/walkthrough.py" --build "$build" --screenshots "$shots" \
+    --framebuffer "$work/fb/Xvfb_screen0" --work "$work" &
+session=$!
+status=0
+wait "$session" || status=$?
+session=""
+if [ "$status" != 0 ] && ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "the X server had ended:"; cat "$work/xvfb.log"
+fi
+exit "$status"

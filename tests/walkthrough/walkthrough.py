@@ -32,6 +32,10 @@ class WalkthroughError(Exception):
     pass
 
 
+class Interrupted(WalkthroughError):
+    pass
+
+
 def walkthrough(ui):
     """The screens, in the order a new user meets them."""
     ui.expect("OnboardingPage", role="label")
@@ -260,8 +264,12 @@ def main():
     def out_of_time(signum, frame):
         raise WalkthroughError("the walkthrough took longer than %d s" % RUN_TIMEOUT)
 
+    def stopped(signum, frame):
+        raise Interrupted("stopped by signal %d" % signum)
+
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
     signal.alarm(RUN_TIMEOUT)
 
     procs = Processes(args.work)
@@ -292,7 +300,7 @@ def main():
         return 0
     except WalkthroughError as e:
         print("walkthrough FAILED: %s" % e, file=sys.stderr)
-        if ui is not None:
+        if ui is not None and not isinstance(e, Interrupted):
             try:
                 print("on screen:\n" + ui.describe(), file=sys.stderr)
                 ui.screenshot("failure")
@@ -306,6 +314,7 @@ def main():
         return 1
     finally:
         signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the stopping finish
         procs.stop_all()
 
 
