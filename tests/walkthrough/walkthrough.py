@@ -37,7 +37,9 @@ class Interrupted(WalkthroughError):
 
 
 def walkthrough(ui):
-    """The screens, in the order a new user meets them."""
+    """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
+    on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
+    does), `ui.screenshot(name)` saves <name>.png once the screen has settled."""
     ui.expect("OnboardingPage", role="label")
     ui.screenshot("01-welcome")
     ui.press("InfoPage")
