@@ -10,25 +10,10 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 
-extern void qml_register_types_Quorvane();
-
-void registerQuorvaneQmlModule() {
-    // Referencing the generated registration pulls it (and the module's static registration)
-    // out of the static library.
-    static const bool once = [] {
-        volatile auto keep = &qml_register_types_Quorvane;
-        (void)keep;
-        return true;
-    }();
-    (void)once;
-}
-
 Application::Application(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_services(std::make_unique<AppServices>(std::move(m_options.services))) {
-    registerQuorvaneQmlModule();
-}
+    , m_services(std::make_unique<AppServices>(std::move(m_options.services))) {}
 
 Application::~Application() {
     m_engine.reset();

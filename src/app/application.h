@@ -62,6 +62,3 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QObject> m_failureWindow;
 };
-
-// Makes sure the QML module "Quorvane" is registered in this process.
-void registerQuorvaneQmlModule();
