@@ -9,3 +9,8 @@ build="${QUORVANE_BUILD_DIR:-$root/build}"
 cmake --build "$build" --target all_qmllint
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
+shots="$build/walkthrough-screenshots"
+if [ -d "$shots" ] && ls "$shots"/*.png >/dev/null 2>&1; then
+    echo "walkthrough screenshots: $shots"
+    ls -1 "$shots"
+fi
