@@ -278,7 +278,6 @@ int main(int argc, char **argv) {
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerQuorvaneQmlModule();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
