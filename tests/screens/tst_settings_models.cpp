@@ -203,6 +203,11 @@ private slots:
                                         QVariantList{"01/02", 12.5, QVariant()},
                                         QVariantList{"01/03", qint64(7)}});
         QCOMPARE(shown(model), (Rows{{"Date", "Amount", ""}, {"01/02", "12.5", "null"}, {"01/03", "7", ""}}));
+        // Column widths are measured on each column's longest cell, whatever rows are in view.
+        QCOMPARE(model.widestText(0), "01/02");
+        QCOMPARE(model.widestText(1), "12.5");
+        QCOMPARE(model.widestText(2), "null");
+        QCOMPARE(model.widestText(3), "");
         model.setStatement(QVariantList{});
         QVERIFY(model.empty());
         QCOMPARE(model.columnCount(), 0);

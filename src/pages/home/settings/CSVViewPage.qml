@@ -33,6 +33,11 @@ Page {
     }
 
     FontMetrics {
+        id: cellMetrics
+        font.family: Theme.current.bodyMedium.family
+        font.pixelSize: Theme.current.bodyMedium.pixelSize
+    }
+    FontMetrics {
         id: headingMetrics
         font.family: Theme.current.bodyMedium.family
         font.pixelSize: Theme.current.bodyMedium.pixelSize
@@ -68,6 +73,12 @@ Page {
         focus: true
         columnSpacing: 20
         boundsBehavior: Flickable.StopAtBounds
+        // A column is as wide as its widest cell or its heading, whichever rows are in view; an
+        // empty column keeps a sliver so it is not taken for a hidden one.
+        columnWidthProvider: function(column) {
+            return Math.max(cellMetrics.advanceWidth(statement.widestText(column)),
+                            headingMetrics.advanceWidth(statement.headerText(column)), 8) + 2
+        }
         Accessible.role: Accessible.Table
         Accessible.name: qsTr("Statement")
         Keys.onDownPressed: verticalBar.increase()
@@ -75,11 +86,7 @@ Page {
         Keys.onRightPressed: horizontalBar.increase()
         Keys.onLeftPressed: horizontalBar.decrease()
 
-        // A column is as wide as the widest of its cells in view and its heading.
-        delegate: StatementCell {
-            required property int column
-            minimumWidth: headingMetrics.advanceWidth(statement.headerText(column))
-        }
+        delegate: StatementCell {}
 
         ScrollBar.horizontal: ScrollBar {
             id: horizontalBar

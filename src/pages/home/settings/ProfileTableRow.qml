@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvane
 
 // One row of the profile table: the label in bold on the left half, the value on the right

@@ -9,11 +9,8 @@ Item {
     required property string display
     // Column headings are bold.
     property bool heading: false
-    // The cell is at least this wide (its column heading's width); an empty column keeps a sliver
-    // so it is not taken for a hidden one.
-    property real minimumWidth: 0
 
-    implicitWidth: Math.max(label.implicitWidth, minimumWidth, 8)
+    implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
     Accessible.role: heading ? Accessible.ColumnHeader : Accessible.Cell
     Accessible.name: display

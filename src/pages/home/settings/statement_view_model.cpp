@@ -54,6 +54,19 @@ void StatementViewModel::setStatement(const QVariant &statement) {
     m_columns = 0;
     for (qsizetype row = 0; row < rows.rowCount(); ++row)
         m_columns = std::max(m_columns, int(rows.rowLength(row)));
+    m_widestRow.fill(-1, m_columns);
+    QList<qsizetype> longest(m_columns, -1);
+    for (qsizetype row = 1; row < rows.rowCount(); ++row) {
+        for (qsizetype column = 0; column < rows.rowLength(row); ++column) {
+            const qsizetype length = rows.kind(row, column) == CsvCellKind::Text
+                                         ? rows.text(row, column).size()
+                                         : rows.textForm(row, column).size();
+            if (length > longest[column]) {
+                longest[column] = length;
+                m_widestRow[column] = row;
+            }
+        }
+    }
     endResetModel();
     emit statementChanged();
 }
@@ -63,6 +76,12 @@ QString StatementViewModel::headerText(int column) const {
     if (rows.isEmpty() || column < 0 || column >= rows.rowLength(0))
         return {};
     return rows.textForm(0, column);
+}
+
+QString StatementViewModel::widestText(int column) const {
+    if (column < 0 || column >= m_widestRow.size() || m_widestRow[column] < 0)
+        return {};
+    return table().textForm(m_widestRow[column], column);
 }
 
 int StatementViewModel::rowCount(const QModelIndex &parent) const {

@@ -31,6 +31,9 @@ public:
 
     // The label of `column`: the header cell's text form, or "" beyond the header's width.
     Q_INVOKABLE [[nodiscard]] QString headerText(int column) const;
+    // The longest text form among the data cells of `column` (by characters): what the column's
+    // width is measured on, so it fits every row, not only the rows in view.
+    Q_INVOKABLE [[nodiscard]] QString widestText(int column) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
@@ -46,4 +49,6 @@ private:
     // Holds a CsvTable; a QVariant copy shares it rather than copying the cells.
     QVariant m_source;
     int m_columns = 0;
+    // Per column: the row (in the table) of its longest data cell, or -1 when it has none.
+    QList<qsizetype> m_widestRow;
 };

@@ -1,0 +1,300 @@
+// Opening the statement viewer on a stored 1,000,000-byte statement, beside the codec's own read
+// of the same text in the same run, and the number of cell delegates the viewer keeps alive.
+//
+//   bench_statement_viewer [benchmark flags]
+//
+// "open" runs from pressing "View" on the settings screen (the real MainApp, offscreen) until the
+// viewer's table holds its cells; "open to frame" until the first frame showing them. After the
+// benchmarks it prints the medians and their ratio to the codec's read, and the cells alive for
+// statements of 1x and 2x the rows.
+#include "app/app_container.h"
+#include "app/app_services.h"
+#include "app/application.h"
+#include "collections/routes/router.h"
+#include "providers/info_notifier.h"
+#include "services/csv/csv_service.h"
+#include "services/store/store_service.h"
+#include "services/supabase/key_value_storage.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// A stored statement (the writer's form) of exactly `bytes` bytes when `bytes` allows it: rows of
+// date, description (some quoted: they hold a comma), amount, balance and category, the last row
+// padded to the size.
+QString generateStatement(qsizetype bytes) {
+    static const char *const merchants[] = {"AMAZON MKTPLACE PMTS", "Baker's Dozen Bakery",
+                                            "Shop, Inc ONLINE", "SHELL OIL 57444213001",
+                                            "WHOLE FOODS MKT #10234"};
+    QString text = QStringLiteral("Date,Description,Amount,Balance,Category");
+    quint32 state = 2463534242u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    double balance = 12345.67;
+    for (;;) {
+        const quint32 n = next();
+        const double amount = (n % 2 ? -1.0 : 1.0) * double(n % 250'000) / 100.0;
+        balance += amount;
+        CsvTable row;
+        row.appendRow();
+        row.appendText(QStringLiteral("%1/%2/2024")
+                           .arg(n % 12 + 1, 2, 10, QChar(u'0'))
+                           .arg(n / 12 % 28 + 1, 2, 10, QChar(u'0')));
+        row.appendText(
+            QStringLiteral("%1 REF#%2").arg(QLatin1String(merchants[n / 7 % 5])).arg(next() % 1'000'000));
+        row.appendReal(amount);
+        row.appendReal(balance);
+        row.appendText(QStringLiteral("Shopping"));
+        const QString line = u'\n' + CSVService::instance().convertToCSV(row);
+        if (text.size() + line.size() + 64 > bytes) {
+            // The last row's category takes up the remaining bytes.
+            row = CsvTable();
+            row.appendRow();
+            row.appendText(QStringLiteral("12/31/2024"));
+            row.appendText(QStringLiteral("PADDING"));
+            row.appendReal(0.5);
+            row.appendReal(balance);
+            const QString head = CSVService::instance().convertToCSV(row) + u',';
+            text +=
+                u'\n' + head + QString(std::max<qsizetype>(1, bytes - text.size() - 1 - head.size()), u'x');
+            return text;
+        }
+        text += line;
+    }
+}
+
+QString accessibleName(QQuickItem *item) {
+    const QQmlProperty property(item, QStringLiteral("Accessible.name"), qmlContext(item));
+    return property.isValid() ? property.read().toString() : QString();
+}
+
+QQuickItem *findByName(QQuickItem *root, const QString &name) {
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (accessibleName(root) == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findByName(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &objectName) {
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemNamed(child, objectName))
+            return found;
+    return nullptr;
+}
+
+int cellsAlive(QQuickItem *table) {
+    if (!table)
+        return -1;
+    int cells = 0;
+    for (QQuickItem *child : table->property("contentItem").value<QQuickItem *>()->childItems())
+        if (child->isVisible() && accessibleName(child) != QString() &&
+            QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Cell)
+            ++cells;
+    return cells;
+}
+
+template<class Pred> bool waitFor(Pred pred, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The real MainApp on a temporary store whose profile holds `statement`, on the settings screen.
+struct App {
+    QTemporaryDir dir;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    explicit App(const QString &statement) {
+        services = std::make_unique<AppServices>(
+            AppServices::Config{dir.path(), std::make_unique<MemoryKeyValueStorage>()});
+        services->store().initialize(services->storeDirectory());
+        container = std::make_unique<AppContainer>(*services);
+        AppContainer::setInstance(container.get());
+        container->infoProvider()->setState([&](InfoState s) {
+            s.name = QStringLiteral("Ben");
+            s.accountType = SupabaseCustomerType::personal;
+            s.hasBankAccount = true;
+            s.bankAccounts = BankAccounts::liability;
+            s.bankAccountTypeLevel5 = BankAccountTypeLevel5::creditCard;
+            s.accountName = QStringLiteral("Card");
+            s.statementCsv = statement;
+            return s;
+        });
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        container->routerProvider()->go(QStringLiteral("SettingsPage"));
+        waitFor([this] { return findByName(window->contentItem(), QStringLiteral("View")) != nullptr; });
+    }
+    ~App() {
+        engine.reset();
+        AppContainer::setInstance(nullptr);
+        container.reset();
+    }
+
+    QQuickItem *table() const { return itemNamed(window->contentItem(), QStringLiteral("statementTable")); }
+
+    // Presses "View" and waits until the viewer's table holds cells (and, with `toFrame`, until a
+    // frame showing them was drawn). Returns the cells alive.
+    int openViewer(bool toFrame) {
+        bool framed = false;
+        QMetaObject::Connection frames;
+        QQuickItem *view = findByName(window->contentItem(), QStringLiteral("View"));
+        QMetaObject::invokeMethod(view, "clicked");
+        waitFor([this] {
+            QQuickItem *t = table();
+            return t && t->isVisible() && cellsAlive(t) > 0;
+        });
+        if (toFrame) {
+            frames = QObject::connect(window, &QQuickWindow::frameSwapped, [&framed] { framed = true; });
+            window->update();
+            waitFor([&framed] { return framed; });
+            QObject::disconnect(frames);
+        }
+        return cellsAlive(table());
+    }
+    void closeViewer() {
+        container->routerProvider()->pop();
+        waitFor([this] { return table() == nullptr; });
+    }
+};
+
+QString &statement() {
+    static QString text = generateStatement(1'000'000);
+    return text;
+}
+
+std::unique_ptr<App> g_app;
+
+App &app() {
+    if (!g_app)
+        g_app = std::make_unique<App>(statement());
+    return *g_app;
+}
+
+std::vector<double> readTimes, openTimes, frameTimes;
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_CodecRead(benchmark::State &state) {
+    const QString &text = statement();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        CsvTable table = CSVService::instance().convertStoredToList(text);
+        benchmark::DoNotOptimize(table);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        readTimes.push_back(s);
+        state.SetIterationTime(s);
+    }
+    state.SetBytesProcessed(state.iterations() * statement().toUtf8().size());
+}
+BENCHMARK(BM_CodecRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void openBenchmark(benchmark::State &state, bool toFrame, std::vector<double> &times) {
+    App &a = app();
+    a.openViewer(toFrame); // the viewer's component is compiled once per run
+    a.closeViewer();
+    int cells = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        cells = a.openViewer(toFrame);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        times.push_back(s);
+        state.SetIterationTime(s);
+        a.closeViewer();
+    }
+    state.counters["cells_alive"] = cells;
+}
+void BM_OpenViewer(benchmark::State &state) {
+    openBenchmark(state, false, openTimes);
+}
+BENCHMARK(BM_OpenViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The same screen on a statement of 20 rows: what opening costs whatever the statement's size.
+void BM_OpenViewerSmall(benchmark::State &state) {
+    App small(statement().first(statement().indexOf(u'\n', 2000)));
+    small.openViewer(false);
+    small.closeViewer();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        small.openViewer(false);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        small.closeViewer();
+    }
+    AppContainer::setInstance(g_app.get() ? g_app->container.get() : nullptr);
+}
+BENCHMARK(BM_OpenViewerSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OpenViewerToFrame(benchmark::State &state) {
+    openBenchmark(state, true, frameTimes);
+}
+BENCHMARK(BM_OpenViewerToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    const double read = median(readTimes) * 1e3;
+    const double open = median(openTimes) * 1e3;
+    const double frame = median(frameTimes) * 1e3;
+    std::printf("\nstatement: %lld bytes, %lld rows\n", qint64(statement().toUtf8().size()),
+                qint64(CSVService::instance().convertStoredToList(statement()).rowCount()));
+    std::printf(
+        "median codec read %.2f ms; open viewer %.2f ms (%.2fx); open to first frame %.2f ms (%.2fx)\n", read,
+        open, open / read, frame, frame / read);
+    std::printf("cells alive: 1x rows %d", app().openViewer(false));
+    g_app.reset();
+    {
+        App twice(statement() + u'\n' + statement().sliced(statement().indexOf(u'\n') + 1));
+        std::printf(", 2x rows %d\n", twice.openViewer(false));
+    }
+    benchmark::Shutdown();
+    return 0;
+}
