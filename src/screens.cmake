@@ -2,7 +2,6 @@
 list(APPEND QUORVANE_SOURCES
 )
 list(APPEND QUORVANE_QML
-    pages/home/insights/InsightsPage.qml
     pages/home/rankings/RankingsPage.qml
     pages/home/rankings/expanded/CreditsExpandedPage.qml
     pages/home/rankings/expanded/DepositExpandedPage.qml
