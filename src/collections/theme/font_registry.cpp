@@ -31,6 +31,7 @@ const QHash<QString, IconGlyph> &iconTable() {
         {QStringLiteral("error_outline"), {0xe001}},
         {QStringLiteral("broken_image"), {0xe3ad}},
         {QStringLiteral("open_in_new"), {0xe89e}},
+        {QStringLiteral("refresh"), {0xe5d5}},
         {QStringLiteral("smart_toy"), {0xf06c}},
         {QStringLiteral("auto_awesome"), {0xe65f}},
         {QStringLiteral("close"), {0xe5cd}},
