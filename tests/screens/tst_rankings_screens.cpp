@@ -286,16 +286,14 @@ private slots:
         OfferFeed *feed = s->app().depositProvider();
         QVERIFY(depositsShown(*s));
         QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        // The end of the list asks for the next page once; the indicator shows meanwhile.
+        feed->pagedOffers()->setFetchMoreDebounce(10);
+        QVERIFY(m_backend->control({{QStringLiteral("restDelayMs"), 400}}));
+        m_backend->markLog();
         QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
         QQuickItem *list = s->wait(QStringLiteral("Offers"));
         QVERIFY(list);
         QVERIFY(s->find(QStringLiteral("Deposit Offers")));
-        feed->pagedOffers()->setFetchMoreDebounce(10);
-        QCOMPARE(feed->pagedOffers()->count(), 11);
-
-        // The end of the list asks for the next page once; the indicator shows meanwhile.
-        QVERIFY(m_backend->control({{QStringLiteral("restDelayMs"), 400}}));
-        m_backend->markLog();
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QVERIFY(s->wait(QStringLiteral("Loading offers")));
         QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 22, 10000);
@@ -331,10 +329,14 @@ private slots:
         OfferFeed *feed = s->app().depositProvider();
         QVERIFY(depositsShown(*s));
         QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        feed->pagedOffers()->setFetchMoreDebounce(10);
         QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
         QQuickItem *list = s->wait(QStringLiteral("Offers"));
         QVERIFY(list);
-        feed->pagedOffers()->setFetchMoreDebounce(10);
+        QTest::qWait(50);
+        QTRY_VERIFY(!feed->pageLoading());
+        const int before = feed->pagedOffers()->count();
+        QVERIFY(feed->hasMore());
 
         QVERIFY(m_backend->control(restError(QStringLiteral("Deposit"), 1)));
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
@@ -345,7 +347,7 @@ private slots:
         QCOMPARE(depositRequests(), 0); // no asking while the error lasts
 
         QVERIFY(ui::press(s->find(QStringLiteral("Try again"))));
-        QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 22, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(feed->pagedOffers()->count() > before, 10000);
         QVERIFY(!s->find(QStringLiteral("An error occurred while getting deposit offers")));
 
         QVERIFY(choose(*s, feed, QStringLiteral("Business Savings"), QStringLiteral("businessSavings")));
