@@ -10,6 +10,7 @@
 #include "components/offers/offer_logo_cache.h"
 #include "local_backend.h"
 #include "providers/supabase/deposit_notifier.h"
+#include "providers/supabase/offer_categories.h"
 #include "ui_helpers.h"
 
 #include <QElapsedTimer>

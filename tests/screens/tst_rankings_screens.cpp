@@ -180,6 +180,19 @@ private slots:
         QCOMPARE(shownCards(s->window->contentItem()), 2);
     }
 
+    void creditCardsOpenTheirFullList() {
+        auto s = open(BankAccounts::liability);
+        OfferFeed *credits = s->app().creditProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(credits->hasCurrentData(), 10000);
+        QTRY_COMPARE(shownCards(s->window->contentItem()), 2);
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QVERIFY(s->wait(QStringLiteral("Credits offers")));
+        const OfferCardData first = credits->pagedOffers()->rows().first();
+        QVERIFY(first.figureText.startsWith(QLatin1Char('$')));
+        QVERIFY(s->wait(first.title));
+        QCOMPARE(s->app().routerProvider()->location(), QStringLiteral("/rankings/expanded/credits"));
+    }
+
     void unansweredProfileLeadsToTheQuestions() {
         auto s = open(BankAccounts::asset);
         s->harness->setProfile([] {

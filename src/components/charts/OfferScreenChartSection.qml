@@ -11,7 +11,6 @@ Item {
     required property OfferChartSeries series
 
     implicitHeight: width / layout.aspectRatio
-    opacity: 0
 
     NumberAnimation on opacity {
         from: 0

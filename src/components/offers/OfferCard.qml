@@ -20,8 +20,8 @@ AbstractButton {
     // The logo view: children of a card go into a 48 x 48 slot at the start of the row.
     default property alias logo: logoSlot.data
 
-    implicitHeight: Math.max(72, content.implicitHeight + topPadding + bottomPadding)
-    implicitWidth: content.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(72, implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     padding: 12
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -50,7 +50,6 @@ AbstractButton {
     }
 
     contentItem: RowLayout {
-        id: content
         spacing: 16
 
         Item {
