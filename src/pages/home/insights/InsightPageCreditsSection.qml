@@ -9,10 +9,9 @@ OfferStrip {
     selection: App.selectedCreditsOfferIndex
     pageFraction: 0.9
     card: Component {
-        OfferStripCard {
+        CreditsItem {
             width: root.pageWidth - 4
             height: ListView.view.height
-            title: offer.name
         }
     }
 }

@@ -9,10 +9,9 @@ OfferStrip {
     selection: App.selectedDepositOfferIndex
     pageFraction: 0.95
     card: Component {
-        OfferStripCard {
+        DepositItem {
             width: root.pageWidth - 4
             height: ListView.view.height
-            title: offer.offerName
         }
     }
 }

@@ -13,7 +13,7 @@ FocusScope {
     required property OfferCategories categories
     required property SelectedOfferIndex selection
     required property real pageFraction
-    // The card of one offer; it gets `offer` and `index` and sizes itself to `pageWidth` - 4.
+    // The card of one offer, filled from the roles of OfferCarousel, `pageWidth` - 4 wide.
     required property Component card
     readonly property real pageWidth: width * pageFraction
     // Exposed for tests that drive the autoplay faster.

@@ -7,17 +7,20 @@
 #include "providers/supabase/offer_categories.h"
 
 namespace {
-// The feed's distinct offers as records in QVariants, with their ids; nothing without data.
-template<class Notifier> std::optional<std::pair<QVariantList, QStringList>> offersOf(OfferFeed *feed) {
+// The cards of the feed's distinct offers; nothing without data.
+template<class Notifier> std::optional<QList<OfferCardData>> cardsOf(OfferFeed *feed) {
     const auto *notifier = dynamic_cast<Notifier *>(feed);
     if (!notifier || !notifier->state().hasValue())
         return std::nullopt;
-    std::pair<QVariantList, QStringList> out;
-    for (const auto &offer : distinctOffers(notifier->state().valueOrPrevious()->offersMap())) {
-        out.first.append(QVariant::fromValue(offer));
-        out.second.append(offer.id);
-    }
-    return out;
+    QList<OfferCardData> cards;
+    for (const auto &offer : distinctOffers(notifier->state().valueOrPrevious()->offersMap()))
+        cards.append(offerCardData(offer));
+    return cards;
+}
+
+bool sameOffers(const QList<OfferCardData> &a, const QList<OfferCardData> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const OfferCardData &x, const OfferCardData &y) { return x.id == y.id; });
 }
 } // namespace
 
@@ -31,18 +34,31 @@ int OfferCarousel::rowCount(const QModelIndex &parent) const {
 QVariant OfferCarousel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= count())
         return {};
+    const OfferCardData &card = m_rows.at(index.row());
     switch (role) {
-    case OfferRole:
-        return m_offers.at(index.row());
     case OfferIdRole:
-        return m_ids.at(index.row());
+        return card.id;
+    case TitleRole:
+        return card.title;
+    case SubtitleRole:
+        return card.subtitle;
+    case FigureTextRole:
+        return card.figureText;
+    case LogoSourceRole:
+        return card.logoSource;
+    case LinkRole:
+        return card.link;
+    case TooltipRole:
+        return card.tooltip;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> OfferCarousel::roleNames() const {
-    return {{OfferRole, "offer"}, {OfferIdRole, "offerId"}};
+    return {{OfferIdRole, "offerId"},       {TitleRole, "title"},           {SubtitleRole, "subtitle"},
+            {FigureTextRole, "figureText"}, {LogoSourceRole, "logoSource"}, {LinkRole, "link"},
+            {TooltipRole, "tooltip"}};
 }
 
 void OfferCarousel::setFeed(OfferFeed *feed) {
@@ -86,36 +102,33 @@ void OfferCarousel::setAutoPlayInterval(int interval) {
 }
 
 void OfferCarousel::rebuild() {
-    auto fresh = offersOf<DepositNotifier>(m_feed);
+    auto fresh = cardsOf<DepositNotifier>(m_feed);
     if (!fresh)
-        fresh = offersOf<CreditNotifier>(m_feed);
+        fresh = cardsOf<CreditNotifier>(m_feed);
     if (!fresh)
         return; // no data: keep what is shown
-    auto &[offers, ids] = *fresh;
-    if (ids == m_ids) {
-        if (offers != m_offers) {
-            m_offers = offers;
-            emit dataChanged(index(0), index(count() - 1));
-        }
+    QList<OfferCardData> &cards = *fresh;
+    if (cards == m_rows)
+        return;
+    const qsizetype oldCount = m_rows.size();
+    if (sameOffers(cards, m_rows)) {
+        m_rows = std::move(cards);
+        emit dataChanged(index(0), index(count() - 1));
         return;
     }
-    const qsizetype oldCount = m_ids.size();
-    if (oldCount > 0 && ids.size() > oldCount && ids.first(oldCount) == m_ids &&
-        m_offers == offers.first(oldCount)) {
-        beginInsertRows({}, int(oldCount), int(ids.size() - 1));
-        m_offers = std::move(offers);
-        m_ids = std::move(ids);
+    if (oldCount > 0 && cards.size() > oldCount && cards.first(oldCount) == m_rows) {
+        beginInsertRows({}, int(oldCount), int(cards.size() - 1));
+        m_rows = std::move(cards);
         endInsertRows();
         emit countChanged();
         return;
     }
     const int kept = m_selection ? m_selection->value() : 0;
     beginResetModel();
-    m_offers = std::move(offers);
-    m_ids = std::move(ids);
+    m_rows = std::move(cards);
     endResetModel();
     emit countChanged();
-    if (!m_ids.isEmpty())
+    if (!m_rows.isEmpty())
         emit restoreRequested(std::clamp(kept, 0, count() - 1));
 }
 

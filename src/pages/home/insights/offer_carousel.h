@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/offers/offer_card_data.h"
 #include "providers/carousel/carousel_selection.h"
 #include "providers/supabase/offer_categories.h"
 #include "providers/supabase/offer_feed.h"
@@ -39,7 +40,16 @@ class OfferCarousel : public QAbstractListModel {
     Q_PROPERTY(
         int autoPlayInterval READ autoPlayInterval WRITE setAutoPlayInterval NOTIFY autoPlayIntervalChanged)
 public:
-    enum Role { OfferRole = Qt::UserRole + 1, OfferIdRole };
+    // One role per field a card shows (see OfferCardData).
+    enum Role {
+        OfferIdRole = Qt::UserRole + 1,
+        TitleRole,
+        SubtitleRole,
+        FigureTextRole,
+        LogoSourceRole,
+        LinkRole,
+        TooltipRole
+    };
     // What turned the strip.
     enum class Cause { User, Timer, Program };
     Q_ENUM(Cause)
@@ -58,7 +68,7 @@ public:
     void setSelection(SelectedOfferIndex *selection);
     [[nodiscard]] AutoPlayNotifier *autoPlay() const { return m_autoPlay; }
     void setAutoPlay(AutoPlayNotifier *autoPlay);
-    [[nodiscard]] int count() const { return int(m_offers.size()); }
+    [[nodiscard]] int count() const { return int(m_rows.size()); }
     [[nodiscard]] int autoPlayInterval() const { return m_autoPlayInterval; }
     void setAutoPlayInterval(int interval);
 
@@ -101,8 +111,7 @@ private:
     QPointer<OfferCategories> m_categories;
     QPointer<SelectedOfferIndex> m_selection;
     QPointer<AutoPlayNotifier> m_autoPlay;
-    QVariantList m_offers;
-    QStringList m_ids;
+    QList<OfferCardData> m_rows;
     int m_autoPlayInterval = 4000;
     int m_timerTarget = -1; // the position the timer turns to
     int m_keyTarget = -1;   // the position a key turns to
