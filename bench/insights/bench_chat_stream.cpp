@@ -96,14 +96,17 @@ int main(int argc, char **argv) {
         s.accountType = SupabaseCustomerType::personal;
         s.hasBankAccount = false;
         s.bankAccounts = BankAccounts::asset;
+        s.bankAccountType = BankAccountType::checking;
         return s;
     });
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
     QQuickWindow *window = ui::mainWindow(engine);
-    if (!window || !ui::waitForName(window, QStringLiteral("Message to the assistant")))
+    if (!window || !ui::waitForName(window, QStringLiteral("Message to the assistant"))) {
+        std::fprintf(stderr, "the chat view did not show\n");
         return 1;
+    }
     QTest::qWaitForWindowExposed(window);
     ConversationNotifier *conversation = app.container().conversationProvider();
 
