@@ -13,8 +13,8 @@ FocusScope {
     required property OfferCategories categories
     required property SelectedOfferIndex selection
     required property real pageFraction
-    // The card of one offer, filled from the roles of OfferCarousel, `pageWidth` - 4 wide.
-    required property Component card
+    // Credit-card cards rather than deposit cards.
+    required property bool credit
     readonly property real pageWidth: width * pageFraction
     // Exposed for tests that drive the autoplay faster.
     readonly property OfferCarousel carousel: offers
@@ -41,7 +41,7 @@ FocusScope {
         focus: true
         orientation: ListView.Horizontal
         model: offers
-        delegate: root.card
+        delegate: root.credit ? creditCard : depositCard
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
         preferredHighlightBegin: (width - root.pageWidth) / 2
@@ -73,6 +73,22 @@ FocusScope {
         radius: Theme.current.cardRadius
         border.width: Theme.current.focusRingWidth
         border.color: Theme.current.focusRingColor
+    }
+
+    // Each card is filled from the roles of OfferCarousel and leaves 4 free on its right.
+    Component {
+        id: depositCard
+        DepositItem {
+            width: root.pageWidth - 4
+            height: view.height
+        }
+    }
+    Component {
+        id: creditCard
+        CreditsItem {
+            width: root.pageWidth - 4
+            height: view.height
+        }
     }
 
     Timer {
