@@ -49,6 +49,15 @@ ApplicationWindow {
         }
     }
 
+    // Every offer card asks here before its link opens.
+    LinkOpenDialog {
+        id: linkDialog
+    }
+    Connections {
+        target: LinkOpener
+        function onConfirmationRequested(link: string) { linkDialog.ask(link) }
+    }
+
     NoticeArea {
         id: notices
         z: 100

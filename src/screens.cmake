@@ -2,10 +2,6 @@
 list(APPEND QUORVANE_SOURCES
 )
 list(APPEND QUORVANE_QML
-    pages/home/insights/InsightsPage.qml
-    pages/home/rankings/RankingsPage.qml
-    pages/home/rankings/expanded/CreditsExpandedPage.qml
-    pages/home/rankings/expanded/DepositExpandedPage.qml
     pages/onboarding/OnboardingPage.qml
     pages/onboarding/info/CSVEditPage.qml
     pages/onboarding/info/InfoPage.qml

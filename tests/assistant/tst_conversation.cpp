@@ -1,4 +1,5 @@
 #include "app/app_container.h"
+#include "backend_sign_in.h"
 #include "local_backend.h"
 #include "providers/carousel/carousel_selection.h"
 #include "providers/conversation/active_offer.h"
@@ -84,23 +85,6 @@ class TstConversation : public QObject {
         return ended.first().first().toBool();
     }
 
-    // Start-up's backend steps: the client initialised and signed in with the service account.
-    bool connectBackend() {
-        SupabaseClient &client = m_app->services().supabase();
-        std::optional<bool> signedIn;
-        client.initialize(m_backend.url(), m_backend.credentials().anonKey, SupabaseClientOptions{}, this,
-                          [&](Result<Done> initialized) {
-                              if (!initialized.ok()) {
-                                  signedIn = false;
-                                  return;
-                              }
-                              client.signInWithPassword(m_backend.credentials().email,
-                                                        m_backend.credentials().password, this,
-                                                        [&](Result<Done> r) { signedIn = r.ok(); });
-                          });
-        return QTest::qWaitFor([&] { return signedIn.has_value(); }, 15000) && *signedIn;
-    }
-
     // The offers the carousel shows once the feed has its first page.
     template<class Feed> auto loadedOffers(Feed *feed) {
         const bool loaded = QTest::qWaitFor([feed] { return feed->state().isData(); }, 15000);
@@ -136,7 +120,7 @@ private slots:
     void init() {
         QVERIFY(m_backend.reset());
         m_app = std::make_unique<TestApp>();
-        QVERIFY(connectBackend());
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
         m_backend.markLog();
     }
 
@@ -409,8 +393,9 @@ private slots:
             QTest::newRow(mode) << QString::fromLatin1(mode);
     }
 
-    // A failed reply: the question and whatever had arrived stay on screen, a notice with a
-    // fixed text is shown, and the chat's history does not change.
+    // A failed reply: the question and whatever had arrived stay on screen, the exchange is marked
+    // failed with the failure in plain words (offering Retry), and the chat's history does not
+    // change.
     void failures() {
         QFETCH(QString, mode);
         setProfile(adaProfile());
@@ -427,9 +412,13 @@ private slots:
         QVERIFY(state.size() >= 2);
         QCOMPARE(state.at(1), ConversationEntry::user(QStringLiteral("Why?")));
         QCOMPARE(state, published.last()); // nothing was taken back
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(),
-                 QStringLiteral("The assistant could not answer. Please try again."));
+        QCOMPARE(notices.size(), 0);
+        const ConversationListModel *rows = conversation()->entries();
+        const QModelIndex last = rows->index(rows->rowCount() - 1);
+        QCOMPARE(last.data(ConversationListModel::MarkRole).toString(), QStringLiteral("failed"));
+        QVERIFY(!last.data(ConversationListModel::FailureTextRole).toString().isEmpty());
+        QVERIFY(last.data(ConversationListModel::CanRetryRole).toBool());
+        QVERIFY(!conversation()->replying());
         QCOMPARE(conversation()->chat()->history().size(), 18);
     }
 };

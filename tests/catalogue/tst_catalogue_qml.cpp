@@ -34,20 +34,38 @@ Item {
     readonly property bool ready: !feed.isLoading && feed.hasCurrentData && App.depositCategoriesProvider.hasData
     readonly property string category: feed.currentCategory
     readonly property int count: feed.offers.count
-    readonly property string firstName: count > 0 ? feed.offers.get(0).offerName : ""
-    readonly property string firstCustomer: count > 0 ? feed.offers.get(0).targetCustomer : ""
     readonly property int bars: App.depositChartValues.count
     readonly property string firstTooltip: bars > 0 ? App.depositChartValues.values[0].tooltip : ""
     readonly property int chips: App.depositCategoriesProvider.distinctCategories.length
     readonly property string firstChip: chips > 0 ? App.depositCategoriesProvider.distinctCategories[0].label : ""
-    readonly property int creditRates: App.creditProvider.offers.count > 0
-                                       ? App.creditProvider.offers.get(0).rewardsRate.length : -1
+    readonly property int credits: App.creditProvider.offers.count
     property int delegates: 0
+    property string firstName
+    property string firstFigure
+    property string firstCreditFigure
     Repeater {
         model: App.depositProvider.offers
         delegate: Item {
-            required property var offer
-            Component.onCompleted: if (offer.offerName.length > 0) ++parent.delegates
+            required property int index
+            required property string tooltip
+            required property string figureText
+            required property string logoSource
+            Component.onCompleted: {
+                if (tooltip.length > 0 && logoSource.startsWith("image://offerlogo/deposit/"))
+                    ++parent.delegates
+                if (index === 0) {
+                    parent.firstName = tooltip
+                    parent.firstFigure = figureText
+                }
+            }
+        }
+    }
+    Repeater {
+        model: App.creditProvider.offers
+        delegate: Item {
+            required property int index
+            required property string figureText
+            Component.onCompleted: if (index === 0) parent.firstCreditFigure = figureText
         }
     }
     function choose(name) { return feed.setCategory(name) }
@@ -60,13 +78,14 @@ Item {
     QCOMPARE(root->property("category").toString(), QStringLiteral("checking"));
     QCOMPARE(root->property("count").toInt(), 10);
     QVERIFY(!root->property("firstName").toString().isEmpty());
-    QCOMPARE(root->property("firstCustomer").toString(), QStringLiteral("personal"));
+    QVERIFY(root->property("firstFigure").toString().endsWith(QLatin1Char('%')));
     QCOMPARE(root->property("delegates").toInt(), 10);
     QCOMPARE(root->property("bars").toInt(), 10);
     QVERIFY(root->property("firstTooltip").toString().contains(QLatin1String("% APY\n")));
     QCOMPARE(root->property("chips").toInt(), 12);
     QCOMPARE(root->property("firstChip").toString(), QStringLiteral("Checking"));
-    QTRY_VERIFY_WITH_TIMEOUT(root->property("creditRates").toInt() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(root->property("credits").toInt() > 0, 10000);
+    QTRY_VERIFY(root->property("firstCreditFigure").toString().startsWith(QLatin1Char('$')));
 
     QVariant accepted;
     QVERIFY(QMetaObject::invokeMethod(root.get(), "choose", Q_RETURN_ARG(QVariant, accepted),

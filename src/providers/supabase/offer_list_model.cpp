@@ -1,16 +1,18 @@
 #include "providers/supabase/offer_list_model.h"
 
-#include <QMetaProperty>
+#include <algorithm>
 
-namespace {
-QVariant idOf(const QVariant &offer) {
-    const QMetaObject *meta = offer.metaType().metaObject();
-    if (!meta)
-        return {};
-    const int index = meta->indexOfProperty("id");
-    return index < 0 ? QVariant() : meta->property(index).readOnGadget(offer.constData());
+OfferListModel::OfferListModel(QObject *parent, int limit, Paging paging)
+    : QAbstractListModel(parent)
+    , m_limit(limit)
+    , m_paging(std::move(paging)) {
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(100);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        if (m_paging.canAsk && m_paging.canAsk())
+            m_paging.ask();
+    });
 }
-} // namespace
 
 int OfferListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : count();
@@ -19,38 +21,78 @@ int OfferListModel::rowCount(const QModelIndex &parent) const {
 QVariant OfferListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariant &offer = m_offers.at(index.row());
+    const OfferCardData &row = m_rows.at(index.row());
     switch (role) {
-    case OfferRole:
-        return offer;
     case OfferIdRole:
-        return idOf(offer);
+        return row.id;
+    case TitleRole:
+        return row.title;
+    case SubtitleRole:
+        return row.subtitle;
+    case FigureTextRole:
+        return row.figureText;
+    case LogoSourceRole:
+        return row.logoSource;
+    case LinkRole:
+        return row.link;
+    case TooltipRole:
+        return row.tooltip;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> OfferListModel::roleNames() const {
-    return {{OfferRole, QByteArrayLiteral("offer")}, {OfferIdRole, QByteArrayLiteral("offerId")}};
+    return {
+        {OfferIdRole, QByteArrayLiteral("offerId")},       {TitleRole, QByteArrayLiteral("title")},
+        {SubtitleRole, QByteArrayLiteral("subtitle")},     {FigureTextRole, QByteArrayLiteral("figureText")},
+        {LogoSourceRole, QByteArrayLiteral("logoSource")}, {LinkRole, QByteArrayLiteral("link")},
+        {TooltipRole, QByteArrayLiteral("tooltip")},
+    };
 }
 
-QVariant OfferListModel::get(int row) const {
-    return row >= 0 && row < count() ? m_offers.at(row) : QVariant();
+bool OfferListModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_paging.canAsk && m_paging.canAsk();
 }
 
-void OfferListModel::setOffers(const QVariantList &offers) {
-    if (offers == m_offers)
+void OfferListModel::fetchMore(const QModelIndex &parent) {
+    if (canFetchMore(parent))
+        m_debounce.start();
+}
+
+void OfferListModel::setFetchMoreDebounce(int ms) {
+    if (ms == m_debounce.interval())
         return;
-    const qsizetype old = m_offers.size();
-    const bool appended = offers.size() > old && std::equal(m_offers.begin(), m_offers.end(), offers.begin());
-    if (appended) {
-        beginInsertRows({}, int(old), int(offers.size() - 1));
-        m_offers = offers;
+    m_debounce.setInterval(ms);
+    emit fetchMoreDebounceChanged();
+}
+
+void OfferListModel::setRows(const QList<OfferCardData> &all) {
+    const QList<OfferCardData> rows = m_limit >= 0 && all.size() > m_limit ? all.first(m_limit) : all;
+    if (rows == m_rows)
+        return;
+    const qsizetype old = m_rows.size();
+    const auto sameOffer = [](const OfferCardData &a, const OfferCardData &b) { return a.id == b.id; };
+    const bool keepsPrefix =
+        rows.size() >= old && std::equal(m_rows.begin(), m_rows.end(), rows.begin(), sameOffer);
+    if (!keepsPrefix) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        emit countChanged();
+        return;
+    }
+    const QList<OfferCardData> before = m_rows;
+    if (rows.size() > old) {
+        beginInsertRows({}, int(old), int(rows.size() - 1));
+        m_rows = rows;
         endInsertRows();
     } else {
-        beginResetModel();
-        m_offers = offers;
-        endResetModel();
+        m_rows = rows;
     }
-    emit countChanged();
+    for (qsizetype i = 0; i < old; ++i)
+        if (!(before.at(i) == rows.at(i)))
+            emit dataChanged(index(int(i)), index(int(i)));
+    if (rows.size() != old)
+        emit countChanged();
 }

@@ -81,13 +81,10 @@ public:
         }
         const State shown = held.showing(category);
         setValue(AsyncValue<State>::data(shown));
-        setValue(AsyncValue<State>::loading(shown));
-        const quint64 token = issueToken(category);
-        m_visibleToken = token;
-        fetchPage(category, 0, [this, generation = m_generation, token, category](Result<Rows> rows) {
-            landPage(generation, token, category, 0, std::move(rows));
-        });
+        loadFirstPage(shown);
     }
+
+    [[nodiscard]] QString fallbackCategory() const override { return enumName(Category{}); }
 
 protected:
     // One page of `category` at `offset` for the profile's customer type, read at call time. The
@@ -146,7 +143,32 @@ protected:
                   });
     }
 
+    void retryFailed() override {
+        if (!m_value.hasError())
+            return;
+        if (!m_value.hasValue() || m_dataGeneration != m_generation) {
+            build();
+            return;
+        }
+        if (m_failedFurtherPage) {
+            fetchMoreRows();
+            return;
+        }
+        loadFirstPage(*m_value.valueOrPrevious());
+    }
+
 private:
+    // Turns the value to loading (keeping `shown`) and loads the first page of its category.
+    void loadFirstPage(const State &shown) {
+        setValue(AsyncValue<State>::loading(shown));
+        const Category category = shown.category;
+        const quint64 token = issueToken(category);
+        m_visibleToken = token;
+        fetchPage(category, 0, [this, generation = m_generation, token, category](Result<Rows> rows) {
+            landPage(generation, token, category, 0, std::move(rows));
+        });
+    }
+
     static Result<Rows> decodeRows(const QJsonArray &array) {
         Rows rows;
         rows.reserve(array.size());
@@ -176,6 +198,7 @@ private:
     void start(Category category) {
         ++m_generation;
         m_latestTokens.clear();
+        m_cardRows.clear();
         m_visibleToken = 0;
         m_building = true;
         setValue(m_value.toLoading());
@@ -213,8 +236,10 @@ private:
             m_visibleToken = 0;
         if (!rows.ok()) {
             report(rows.failure());
-            if (visible)
+            if (visible) {
+                m_failedFurtherPage = offset > 0;
                 setValue(m_value.toError(rows.failure()));
+            }
             return;
         }
         const State &held = *m_value.valueOrPrevious();
@@ -260,21 +285,40 @@ private:
         view.loadingNextPage = m_value.isLoadingNextPage();
         view.current = m_value.isData();
         view.hasData = m_value.hasValue();
-        QVariantList current;
+        QList<OfferCardData> current;
         if (const auto &held = m_value.valueOrPrevious()) {
             view.category = enumName(held->category);
             view.hasMore = held->hasMore;
             view.offset = held->offset;
-            if (m_value.isData()) {
-                for (const Offer &offer : held->offers())
-                    current.append(QVariant::fromValue(offer));
-            }
+            if (m_value.isData())
+                current = cardRows(held->category, held->offers());
         }
         publish(std::move(view), current);
     }
 
+    // Card rows of `category`'s offers: composed once per list and reused while it is unchanged
+    // (a further page composes only its new rows).
+    QList<OfferCardData> cardRows(Category category, const Rows &offers) {
+        QList<OfferCardData> &rows = m_cardRows[int(category)];
+        if (rows.size() > offers.size())
+            rows.clear();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).id != offers.at(i).id) {
+                rows.clear();
+                break;
+            }
+        }
+        for (qsizetype i = rows.size(); i < offers.size(); ++i)
+            rows.append(offerCardData(offers.at(i)));
+        return rows;
+    }
+
     InfoNotifier &m_info;
     SupabaseClient &m_client;
+    // Card rows per category (by value index), extended as pages arrive.
+    QHash<int, QList<OfferCardData>> m_cardRows;
+    // The last visible failure was a further page (retry asks for it again).
+    bool m_failedFurtherPage = false;
     AsyncValue<State> m_value;
     std::optional<typename Traits::WatchKey> m_watched;
     // Bumped by every (re)build; requests of older generations are dropped.

@@ -23,6 +23,23 @@ GeminiStream *GeminiChat::sendMessageStream(const ConversationEntry &message) {
     return stream;
 }
 
+void GeminiChat::cancel(GeminiStream *stream) {
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).stream != stream)
+            continue;
+        if (stream)
+            stream->disconnect(this);
+        if (i == 0 && m_running) {
+            endFront(false); // deleting the stream aborts its request
+            return;
+        }
+        m_queue.removeAt(i);
+        if (stream)
+            stream->deleteLater();
+        return;
+    }
+}
+
 void GeminiChat::startNext() {
     if (m_queue.isEmpty())
         return;

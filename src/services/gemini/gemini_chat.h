@@ -25,6 +25,9 @@ public:
     // Queues `message` and returns the stream of its reply. The chat owns the stream and deletes
     // it soon after it has ended; listeners bind their connections to a context of their own.
     GeminiStream *sendMessageStream(const ConversationEntry &message);
+    // Ends the exchange of `stream` without recording it: a running request is aborted and the
+    // next queued one starts; a queued one is dropped. The stream emits nothing more.
+    void cancel(GeminiStream *stream);
 
 private:
     struct Exchange {

@@ -1,8 +1,29 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quorvane
 
-PlaceholderPage {
-    routeName: "InsightsPage"
-    pushTargets: []
-    goTargets: []
+// The insights screen: the offers strip of the profile's kind of account (deposits for an
+// asset, credit cards for a liability), 16 below it the assistant chat filling the rest.
+Page {
+    id: root
+
+    Accessible.name: "InsightsPage"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 16
+
+        Loader {
+            Layout.fillWidth: true
+            source: App.infoProvider.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
+                                                                        : "InsightPageDepositSection.qml"
+        }
+        InsightPageChatSection {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
 }

@@ -1,8 +1,34 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvane
 
-PlaceholderPage {
-    routeName: "RankingsPage"
-    pushTargets: ["DepositExpandedPage", "CreditsExpandedPage"]
-    goTargets: []
+// The rankings tab: deposit offers for an asset account, credit-card offers for a liability,
+// switching as soon as the profile changes.
+Page {
+    id: root
+    Accessible.name: "RankingsPage"
+    background: null
+
+    RankingsPageModel {
+        id: page
+        info: App.infoProvider
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: [unanswered, deposits, credits][page.content]
+    }
+
+    Component {
+        id: unanswered
+        RankingsUnanswered {}
+    }
+    Component {
+        id: deposits
+        RankingsPageDepositTab {}
+    }
+    Component {
+        id: credits
+        RankingsPageCreditTab {}
+    }
 }

@@ -1,8 +1,13 @@
 import QtQuick
 import Quorvane
 
-PlaceholderPage {
-    routeName: "DepositExpandedPage"
-    pushTargets: []
-    goTargets: []
+// Every deposit offer of the shown category.
+OfferExpandedList {
+    title: qsTr("Deposit Offers")
+    feed: App.depositProvider
+    categories: App.depositCategoriesProvider
+    series: App.depositChartValues
+    errorText: qsTr("An error occurred while getting deposit offers")
+    emptyText: qsTr("No deposits offers found")
+    showsDeposits: true
 }

@@ -1,0 +1,14 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvane
+
+// A credit-card offer card: the card picture, 36 wide.
+OfferCard {
+    id: card
+
+    OfferLogoImage {
+        anchors.centerIn: parent
+        width: 36
+        source: card.logoSource
+    }
+}

@@ -1,0 +1,27 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// One line saying the offers could not be loaded, with "Try again".
+RowLayout {
+    id: root
+    signal retry()
+
+    spacing: 12
+    Label {
+        Layout.fillWidth: true
+        text: qsTr("The offers could not be loaded.")
+        color: Theme.current.error
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
+    QvOutlinedButton {
+        text: qsTr("Try again")
+        leadingIcon: "refresh"
+        onClicked: root.retry()
+        Accessible.onPressAction: root.retry()
+    }
+}

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Quorvane
+
+// One entry of the conversation: a question at the right, a reply at the left after the
+// assistant's icon. Under a reply: "Copy", and how the exchange ended when it did not complete.
+Item {
+    id: root
+
+    required property int index
+    required property string text
+    required property bool fromUser
+    required property string mark
+    required property string failureText
+    required property bool canRetry
+    required property InsightChat chat
+    // Widest a bubble gets: 75 % of the window.
+    required property real maxBubbleWidth
+
+    readonly property real iconSpace: fromUser ? 0 : 18 + 4
+
+    implicitHeight: bubble.height + (footer.visible ? footer.height + 4 : 0)
+
+    MaterialIcon {
+        visible: !root.fromUser
+        name: "smart_toy"
+        size: 18
+        color: Theme.current.primary
+    }
+
+    Rectangle {
+        id: bubble
+        x: root.fromUser ? root.width - width : root.iconSpace
+        width: content.width + 16
+        height: content.height + 16
+        radius: 12
+        color: root.fromUser ? Theme.current.surfaceVariant : Theme.current.primaryContainer
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.chat.spokenText(root.fromUser, content.plainText)
+
+        // The top corner next to the speaker is rounded less (4).
+        Rectangle {
+            x: root.fromUser ? parent.width - width : 0
+            width: 12
+            height: 12
+            radius: 4
+            color: parent.color
+        }
+
+        MarkdownText {
+            id: content
+            x: 8
+            y: 8
+            text: root.text
+            maxWidth: root.maxBubbleWidth - 16
+            color: root.fromUser ? Theme.current.onSurfaceVariant : Theme.current.onPrimaryContainer
+        }
+    }
+
+    ChatBubbleFooter {
+        id: footer
+        x: root.fromUser ? root.width - width : root.iconSpace
+        y: bubble.height + 4
+        visible: !root.fromUser || root.mark !== ""
+        showCopy: !root.fromUser
+        text: root.text
+        row: root.index
+        mark: root.mark
+        failureText: root.failureText
+        canRetry: root.canRetry
+        chat: root.chat
+    }
+}

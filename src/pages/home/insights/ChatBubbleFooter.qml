@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// The line under a bubble: "Copy" for a reply, the "Stopped" mark, or the failure in plain
+// words with "Retry".
+RowLayout {
+    id: root
+
+    required property bool showCopy
+    required property string text
+    required property int row
+    required property string mark
+    required property string failureText
+    required property bool canRetry
+    required property InsightChat chat
+
+    spacing: 8
+
+    QvButton {
+        visible: root.showCopy
+        text: qsTr("Copy")
+        leadingIcon: "content_copy"
+        flat: true
+        onClicked: root.chat.copy(root.text)
+        Accessible.onPressAction: root.chat.copy(root.text)
+    }
+    QvSmallText {
+        visible: root.mark === "stopped"
+        text: qsTr("Stopped")
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Label {
+        visible: root.mark === "failed"
+        Layout.maximumWidth: 360
+        text: root.failureText
+        wrapMode: Text.Wrap
+        color: Theme.current.error
+        font: Theme.current.bodySmall
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
+    QvButton {
+        visible: root.canRetry
+        text: qsTr("Retry")
+        leadingIcon: "refresh"
+        onClicked: root.chat.conversation.retry(root.row)
+        Accessible.onPressAction: root.chat.conversation.retry(root.row)
+    }
+}

@@ -1,0 +1,113 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// The assistant chat: the conversation as bubbles, built as they scroll into view, above the
+// input row. While the user is at the end the view follows each change (300 ms, decelerating,
+// after the frame is drawn); scrolled up, it stays where it is and offers "Jump to latest".
+ColumnLayout {
+    id: root
+
+    readonly property InsightChat chat: insightChat
+
+    spacing: 8
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Assistant chat")
+
+    InsightChat {
+        id: insightChat
+        conversation: App.conversationProvider
+        autoPlay: App.autoPlayProvider
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            clip: true
+            spacing: 8
+            model: App.conversationProvider.entries
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            bottomMargin: 20
+            ScrollBar.vertical: ScrollBar {}
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Conversation")
+
+            delegate: ChatBubble {
+                width: list.width
+                chat: insightChat
+                maxBubbleWidth: (list.Window.window ? list.Window.window.width : list.width) * 0.75
+            }
+
+            // A change waits for the next frame before the view follows it.
+            property bool followPending: false
+            readonly property real endY: Math.max(originY, originY + contentHeight + bottomMargin - height)
+
+            function requestFollow() {
+                followPending = true
+                if (Window.window)
+                    Window.window.update()
+            }
+            // Follows again, or stops a scroll to the end that the user overtook.
+            function followingChanged() {
+                if (insightChat.following)
+                    requestFollow()
+                else
+                    follow.stop()
+            }
+            function followNow() {
+                followPending = false
+                follow.to = endY
+                follow.restart()
+            }
+
+            onMovementStarted: insightChat.userMoveStarted()
+            onMovementEnded: insightChat.userMoveEnded(list.atYEnd)
+            onContentHeightChanged: requestFollow()
+
+            NumberAnimation {
+                id: follow
+                target: list
+                property: "contentY"
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        Connections {
+            target: App.conversationProvider
+            function onStateChanged() { list.requestFollow() }
+        }
+        Connections {
+            target: insightChat
+            function onFollowingChanged() { list.followingChanged() }
+        }
+        Connections {
+            target: list.Window.window
+            enabled: list.followPending && insightChat.following
+            function onFrameSwapped() { list.followNow() }
+        }
+
+        QvFilledButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 8
+            visible: !insightChat.following
+            text: qsTr("Jump to latest")
+            leadingIcon: "arrow_downward"
+            onClicked: insightChat.followLatest()
+            Accessible.onPressAction: insightChat.followLatest()
+        }
+    }
+
+    ChatInputRow {
+        Layout.fillWidth: true
+        chat: insightChat
+    }
+}

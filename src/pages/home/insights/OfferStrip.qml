@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Window
+import Quorvane
+
+// A strip of offer cards, one per page at `pageFraction` of its width with the neighbours partly
+// visible; pages snap and the ends do not wrap. It turns by itself while autoplay is on, not
+// while pressed or while another screen covers it; Left and Right turn it when it has focus.
+FocusScope {
+    id: root
+
+    required property OfferFeed feed
+    required property OfferCategories categories
+    required property SelectedOfferIndex selection
+    required property real pageFraction
+    // Credit-card cards rather than deposit cards.
+    required property bool credit
+    readonly property real pageWidth: width * pageFraction
+    // Exposed for tests that drive the autoplay faster.
+    readonly property OfferCarousel carousel: offers
+    readonly property int currentIndex: view.currentIndex
+
+    implicitHeight: offers.stripHeight(width, Window.width, Screen.devicePixelRatio)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.List
+    Accessible.name: qsTr("Offers")
+    Accessible.description: qsTr("Left and Right show the previous and next offer")
+
+    OfferCarousel {
+        id: offers
+        feed: root.feed
+        categories: root.categories
+        selection: root.selection
+        autoPlay: App.autoPlayProvider
+        onRestoreRequested: position => view.restore(position)
+    }
+
+    ListView {
+        id: view
+        anchors.fill: parent
+        focus: true
+        orientation: ListView.Horizontal
+        model: offers
+        delegate: root.credit ? creditCard : depositCard
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        preferredHighlightBegin: (width - root.pageWidth) / 2
+        preferredHighlightEnd: preferredHighlightBegin + root.pageWidth
+        highlightMoveDuration: 800
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        function restore(position: int) {
+            positionViewAtIndex(position, ListView.Center)
+            currentIndex = position
+        }
+
+        onMovementStarted: offers.setUserMoving(true)
+        onMovementEnded: offers.setUserMoving(false)
+        onCurrentIndexChanged: offers.pageShown(currentIndex)
+        Keys.onLeftPressed: view.currentIndex = offers.userStep(view.currentIndex, -1)
+        Keys.onRightPressed: view.currentIndex = offers.userStep(view.currentIndex, 1)
+
+        PointHandler {
+            id: press
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.activeFocus
+        color: "transparent"
+        radius: Theme.current.cardRadius
+        border.width: Theme.current.focusRingWidth
+        border.color: Theme.current.focusRingColor
+    }
+
+    // Each card is filled from the roles of OfferCarousel and leaves 4 free on its right.
+    Component {
+        id: depositCard
+        DepositItem {
+            width: root.pageWidth - 4
+            height: view.height
+        }
+    }
+    Component {
+        id: creditCard
+        CreditsItem {
+            width: root.pageWidth - 4
+            height: view.height
+        }
+    }
+
+    Timer {
+        interval: offers.autoPlayInterval
+        repeat: true
+        running: App.autoPlayProvider.value && root.visible && !press.active && !view.moving
+                 && offers.count > 1
+        onTriggered: view.currentIndex = offers.autoPlayTarget(view.currentIndex)
+    }
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quorvane
+
+// Every offer of the shown category as an endless list under a back bar, the chart and the
+// category chips. The list asks its feed for the next page when its last card comes into view;
+// a progress indicator, an error view or an empty view follow the cards.
+Page {
+    id: page
+
+    required property OfferFeed feed
+    required property OfferCategories categories
+    required property OfferChartSeries series
+    // Deposit cards (DepositItem) when true, credit-card cards (CreditsItem) otherwise.
+    required property bool showsDeposits
+    required property string errorText
+    required property string emptyText
+
+    background: null
+    Accessible.name: title
+
+    OfferTabModel {
+        id: tabModel
+        feed: page.feed
+        categories: page.categories
+    }
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.background: "transparent"
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                icon.source: ""
+                text: Fonts.icon("arrow_back")
+                font.family: Fonts.iconFamily
+                font.pixelSize: 24
+                Accessible.name: qsTr("Back")
+                onClicked: App.routerProvider.pop()
+                Accessible.onPressAction: App.routerProvider.pop()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.title
+                font: Theme.current.titleLarge
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 16
+        cacheBuffer: 0
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: page.feed.pagedOffers
+        delegate: page.showsDeposits ? depositCard : creditCard
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Offers")
+
+        header: ColumnLayout {
+            width: list.width
+            spacing: 16
+            Item { implicitHeight: 0 }
+            OfferScreenChartSection {
+                Layout.fillWidth: true
+                series: page.series
+            }
+            ChipSelector {
+                Layout.fillWidth: true
+                visible: tabModel.chipsShown
+                chips: tabModel.chips
+                selectedIndex: tabModel.selectedIndex
+                onChosen: key => tabModel.choose(key)
+            }
+            Item { implicitHeight: 0 }
+        }
+
+        footer: ColumnLayout {
+            width: list.width
+            spacing: 16
+            Item { implicitHeight: 0 }
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                visible: page.feed.pageLoading
+                running: visible
+                Accessible.role: Accessible.Indicator
+                Accessible.name: qsTr("Loading offers")
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: page.feed.hasError
+                text: page.errorText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            QvOutlinedButton {
+                Layout.alignment: Qt.AlignHCenter
+                visible: page.feed.hasError
+                text: qsTr("Try again")
+                leadingIcon: "refresh"
+                onClicked: tabModel.retry()
+                Accessible.onPressAction: tabModel.retry()
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: page.feed.isEmpty
+                text: page.emptyText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.name: text
+            }
+            Item { implicitHeight: 16 }
+        }
+    }
+
+    Component {
+        id: depositCard
+        DepositItem {
+            width: list.width
+        }
+    }
+    Component {
+        id: creditCard
+        CreditsItem {
+            width: list.width
+        }
+    }
+}

@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// The content of one rankings tab: chart, category chips, the top offers and "See all". Always
+// scrollable, even when it fits.
+Flickable {
+    id: tab
+
+    required property OfferFeed feed
+    required property OfferCategories categories
+    required property OfferChartSeries series
+    // The card of one offer (DepositItem or CreditsItem).
+    required property Component card
+    // Route of the full list.
+    required property string expandedRoute
+
+    contentHeight: Math.max(column.implicitHeight + 16, height + 1)
+    flickableDirection: Flickable.VerticalFlick
+    boundsBehavior: Flickable.DragAndOvershootBounds
+
+    OfferTabModel {
+        id: tabModel
+        feed: tab.feed
+        categories: tab.categories
+    }
+
+    ColumnLayout {
+        id: column
+        x: 16
+        width: tab.width - 32
+        spacing: 16
+
+        RankingsTitle {}
+        OfferScreenChartSection {
+            Layout.fillWidth: true
+            series: tab.series
+        }
+        ChipSelector {
+            Layout.fillWidth: true
+            visible: tabModel.chipsShown
+            chips: tabModel.chips
+            selectedIndex: tabModel.selectedIndex
+            onChosen: key => tabModel.choose(key)
+        }
+        OfferFailure {
+            Layout.fillWidth: true
+            visible: tabModel.showsFailure
+            onRetry: tabModel.retry()
+        }
+        Column {
+            Layout.fillWidth: true
+            spacing: 5
+            Repeater {
+                model: tab.feed.topOffers
+                delegate: tab.card
+            }
+        }
+        QvOutlinedButton {
+            visible: tabModel.showsSeeAll
+            text: qsTr("See all")
+            leadingIcon: "expand_more"
+            onClicked: App.routerProvider.push(tab.expandedRoute)
+            Accessible.onPressAction: App.routerProvider.push(tab.expandedRoute)
+        }
+    }
+}

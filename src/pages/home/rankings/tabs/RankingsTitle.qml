@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvane
+
+// The "Rankings" heading at the top of the page's content; it scrolls away with it.
+Label {
+    text: qsTr("Rankings")
+    font.family: Theme.current.headlineSmall.family
+    font.pixelSize: 24
+    font.bold: true
+    color: Theme.current.onSurface
+    topPadding: 16
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+}

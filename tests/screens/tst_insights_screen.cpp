@@ -1,0 +1,464 @@
+#include "app/app_container.h"
+#include "backend_sign_in.h"
+#include "collections/routes/router.h"
+#include "local_backend.h"
+#include "pages/home/insights/hint_text.h"
+#include "pages/home/insights/offer_carousel.h"
+#include "providers/carousel/carousel_selection.h"
+#include "providers/conversation/conversation_notifier.h"
+#include "providers/info_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
+#include "services/gemini/gemini_model.h"
+#include "test_app.h"
+#include "ui_helpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickWindow>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+InfoState profile(BankAccounts accounts, std::optional<QString> statement = std::nullopt) {
+    InfoState s;
+    s.name = QStringLiteral("Ada");
+    s.accountType = SupabaseCustomerType::personal;
+    s.hasBankAccount = statement.has_value();
+    s.bankAccounts = accounts;
+    s.bankAccountType = BankAccountType::checking; // the deposit feed starts with checking (10 rows)
+    if (statement) {
+        s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
+        s.accountName = QStringLiteral("Everyday");
+    }
+    s.statementCsv = std::move(statement);
+    return s;
+}
+
+// Items under `root` whose accessible name starts with `prefix`, in tree order.
+QList<QQuickItem *> namedStartingWith(QQuickItem *root, const QString &prefix) {
+    QList<QQuickItem *> out;
+    if (!root || !root->isVisible())
+        return out;
+    if (ui::accessibleName(root).startsWith(prefix))
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        out << namedStartingWith(child, prefix);
+    return out;
+}
+
+// The first item under `root` that has a non-null `property`.
+QObject *propertyUnder(QQuickItem *root, const char *property) {
+    if (QObject *value = root->property(property).value<QObject *>())
+        return value;
+    for (QQuickItem *child : root->childItems())
+        if (QObject *found = propertyUnder(child, property))
+            return found;
+    return nullptr;
+}
+
+// The text documents of the Markdown blocks under `root`.
+QList<QTextDocument *> documentsUnder(QQuickItem *root) {
+    QList<QTextDocument *> out;
+    if (auto *doc = root->property("textDocument").value<QQuickTextDocument *>())
+        out << doc->textDocument();
+    for (QQuickItem *child : root->childItems())
+        out << documentsUnder(child);
+    return out;
+}
+
+bool hasTable(QTextDocument *document) {
+    for (QTextFrame *frame : document->rootFrame()->childFrames())
+        if (qobject_cast<QTextTable *>(frame))
+            return true;
+    return false;
+}
+} // namespace
+
+class TstInsightsScreen : public QObject {
+    Q_OBJECT
+    LocalBackend m_backend;
+    std::unique_ptr<TestApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+
+    AppContainer &container() { return m_app->container(); }
+    ConversationNotifier *conversation() { return container().conversationProvider(); }
+
+    // Opens the real root view on a complete profile; it lands on the insights screen.
+    bool open(const InfoState &state) {
+        container().infoProvider()->setState([&](const InfoState &) { return state; });
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        m_window = ui::mainWindow(*m_engine);
+        if (!m_window || !ui::waitForName(m_window, QStringLiteral("InsightsPage")))
+            return false;
+        m_window->requestActivate();
+        return QTest::qWaitForWindowActive(m_window);
+    }
+
+    QQuickItem *field() { return ui::waitForName(m_window, QStringLiteral("Message to the assistant")); }
+    QQuickItem *strip() { return ui::waitForName(m_window, QStringLiteral("Offers")); }
+    OfferCarousel *carousel() { return strip()->property("carousel").value<OfferCarousel *>(); }
+    int stripIndex() { return strip()->property("currentIndex").toInt(); }
+    QList<QQuickItem *> replies() {
+        return namedStartingWith(m_window->contentItem(), QStringLiteral("Assistant: "));
+    }
+
+    // Types `text` into the chat field and presses Enter.
+    void typeAndSend(const QString &text) {
+        QQuickItem *input = field();
+        input->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+    bool waitForReplyEnd() {
+        return QTest::qWaitFor([this] { return !conversation()->replying(); }, 15000);
+    }
+    void pressKeyOnStrip(Qt::Key key, int times = 1) {
+        strip()->forceActiveFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(m_window, key);
+    }
+    QList<QJsonObject> depositReads() const { return m_backend.requests(QStringLiteral("/rest/v1/Deposit")); }
+    QList<QJsonObject> streamRequests() const { return m_backend.requests(QStringLiteral("/v1beta/")); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_backend.start());
+        m_backend.exportEnvironment();
+    }
+
+    void init() {
+        QVERIFY(m_backend.reset());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
+        m_backend.markLog();
+    }
+
+    void cleanup() {
+        m_engine.reset();
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    // The question shows at once; the reply bubble comes with the first chunk and grows; the
+    // button is "Stop" meanwhile; typing stopped the carousel.
+    void questionAndGrowingReply() {
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 250}, {"geminiChunks", 6}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(replies().size(), 1); // the greeting
+        QVERIFY(container().autoPlayProvider()->value());
+
+        typeAndSend(QStringLiteral("What is my total spending?"));
+        QCOMPARE(conversation()->state().size(), 2); // no reply entry before its first chunk
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: What is my total spending?"), 200));
+        QVERIFY(!container().autoPlayProvider()->value());
+        QCOMPARE(field()->property("text").toString(), QString());
+        QVERIFY(ui::findByName(m_window->contentItem(), QStringLiteral("Stop")));
+
+        QTRY_COMPARE(replies().size(), 2);
+        const QString first = ui::accessibleName(replies().last());
+        QVERIFY(first.startsWith(QStringLiteral("Assistant: (Offline")));
+        QTRY_VERIFY(ui::accessibleName(replies().last()).size() > first.size());
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(ui::accessibleName(replies().last()).contains(QStringLiteral("What is my total spending?")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Send")));
+
+        // An empty field sends nothing; spaces are sent unchanged.
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(conversation()->state().size(), 3);
+        typeAndSend(QStringLiteral("   "));
+        QCOMPARE(conversation()->state().at(3).text(), QStringLiteral("   "));
+    }
+
+    // A reply with a table, an emoji short code and the same code inside a code span.
+    void markdownReply() {
+        QVERIFY(m_backend.control(
+            {{"geminiReply",
+              "| Bank | Rate |\n|---|---|\n| North | 4.3% |\n\nI :smile: and `:smile:` stays."},
+             {"geminiChunks", 3}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("Show a table"));
+        QVERIFY(waitForReplyEnd());
+        QTRY_COMPARE(replies().size(), 2);
+        const QList<QTextDocument *> documents = documentsUnder(replies().last());
+        QCOMPARE(documents.size(), 2);
+        QVERIFY(hasTable(documents.at(0)));
+        QCOMPARE(documents.at(1)->toPlainText(), QString::fromUtf8("I 😄 and :smile: stays."));
+        QVERIFY(ui::accessibleName(replies().last()).contains(QString::fromUtf8("I 😄 and :smile: stays.")));
+    }
+
+    void hintsRotate_data() {
+        QTest::addColumn<QVariant>("statement");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no statement") << QVariant() << 22;
+        QTest::newRow("CITY column") << QVariant("Date,CITY,Amount\n2024-01-02,Oslo,-4.5\n") << 25;
+        QTest::newRow("keyword below the first line")
+            << QVariant("Date,Place,Amount\n2024-01-02,city,-4.5\n") << 22;
+    }
+    // The placeholder turns through the hints once and starts again with the first.
+    void hintsRotate() {
+        QFETCH(QVariant, statement);
+        QFETCH(int, count);
+        QVERIFY(
+            open(profile(BankAccounts::asset,
+                         statement.isValid() ? std::optional<QString>(statement.toString()) : std::nullopt)));
+        QQuickItem *input = field();
+        const QString first = QStringLiteral("Help me understand budgeting.");
+        QCOMPARE(input->property("placeholderText").toString(), first);
+        auto *hint = qobject_cast<HintText *>(propertyUnder(m_window->contentItem(), "hint"));
+        QVERIFY(hint);
+        QTRY_VERIFY(hint->started());
+        QStringList seen{first};
+        connect(hint, &HintText::textChanged, this,
+                [&] { seen << input->property("placeholderText").toString(); });
+        hint->setInterval(10);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() > count, 10000);
+        hint->setInterval(100000);
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), count);
+        QCOMPARE(seen.at(count), first);
+    }
+
+    // Stop keeps what arrived, marks it, and the stopped exchange never reaches the next request.
+    void stopKeepsThePartialReply() {
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 400}, {"geminiChunks", 8}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("First question"));
+        QTRY_COMPARE(replies().size(), 2);
+        QVERIFY(ui::press(ui::findByName(m_window->contentItem(), QStringLiteral("Stop"))));
+        QVERIFY(!conversation()->replying());
+        const QString partial = conversation()->state().at(2).text();
+        QVERIFY(!partial.isEmpty());
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Stopped")));
+        QTest::qWait(600);
+        QCOMPARE(conversation()->state().at(2).text(), partial);
+
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 5}}));
+        m_backend.markLog();
+        typeAndSend(QStringLiteral("Second question"));
+        QVERIFY(waitForReplyEnd());
+        const QList<QJsonObject> sent = streamRequests();
+        QCOMPARE(sent.size(), 1);
+        const QJsonArray contents = sent.first()["body"].toObject()["contents"].toArray();
+        QCOMPARE(contents.size(), 19); // the priming turns and the new question only
+        QVERIFY(!QJsonDocument(contents).toJson().contains("First question"));
+    }
+
+    void failedReplyRetries_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("429")
+            << "http429"
+            << "The assistant is receiving too many requests right now. Wait a moment, then retry.";
+        QTest::newRow("dropped stream") << "drop"
+                                        << "The connection was lost before the reply was complete.";
+    }
+    // A failed reply says why under its bubble; "Retry" sends the same question once more, in
+    // place, and its reply replaces the partial one.
+    void failedReplyRetries() {
+        QFETCH(QString, mode);
+        QFETCH(QString, words);
+        QVERIFY(m_backend.control({{"geminiMode", mode}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("Why?"));
+        QVERIFY(ui::waitForName(m_window, words, 15000));
+        QQuickItem *retry = ui::waitForName(m_window, QStringLiteral("Retry"));
+        QVERIFY(retry);
+        QCOMPARE(streamRequests().size(), 1);
+
+        QVERIFY(m_backend.control({{"geminiMode", "normal"}}));
+        QVERIFY(ui::press(retry));
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(streamRequests().size(), 2);
+        const QJsonArray contents = streamRequests().last()["body"].toObject()["contents"].toArray();
+        QCOMPARE(contents.size(), 19);
+        QCOMPARE(namedStartingWith(m_window->contentItem(), QStringLiteral("You: Why?")).size(), 1);
+        QCOMPARE(conversation()->state().size(), 3);
+        QVERIFY(conversation()->state().at(2).text().contains(QStringLiteral("You asked: \"Why?\"")));
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), words));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Retry")));
+    }
+
+    void copyPutsTheMarkdownOnTheClipboard() {
+        const QString reply = QStringLiteral("**Bold** and a [link](https://example.com) :smile:");
+        QVERIFY(m_backend.control({{"geminiReply", reply}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("Copy me"));
+        QVERIFY(waitForReplyEnd());
+        const QList<QQuickItem *> copies = ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy"));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy")).size(), 2);
+        QVERIFY(ui::press(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy")).last()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), reply);
+    }
+
+    // Scrolled up to read, a growing reply leaves the view where it is and "Jump to latest"
+    // brings it back to the end.
+    void scrolledUpStaysPut() {
+        QString longReply;
+        for (int i = 0; i < 60; ++i)
+            longReply += QStringLiteral("Line %1 of a long answer.\n\n").arg(i);
+        QVERIFY(
+            m_backend.control({{"geminiReply", longReply}, {"geminiChunks", 30}, {"geminiChunkDelayMs", 5}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("Long one"));
+        QVERIFY(waitForReplyEnd());
+        auto *list = qobject_cast<QQuickItem *>(
+            ui::findByName(m_window->contentItem(), QStringLiteral("Conversation")));
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+
+        // The user drags the conversation down to read further up.
+        const auto scrollUp = [&] {
+            const QPointF top = list->mapToScene(QPointF(list->width() / 2, 40));
+            QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top.toPoint());
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(m_window, (top + QPointF(0, step * 30)).toPoint(), 16);
+            QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, (top + QPointF(0, 300)).toPoint(),
+                                16);
+            return ui::waitForName(m_window, QStringLiteral("Jump to latest"), 2000) != nullptr;
+        };
+        QVERIFY(scrollUp());
+        QVERIFY(!list->property("atYEnd").toBool());
+        QTest::qWait(300);
+
+        // Sending follows again; scroll up once more while the reply grows.
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 100}}));
+        typeAndSend(QStringLiteral("Another"));
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Jump to latest")));
+        QTRY_VERIFY(conversation()->state().size() == 5);
+        QVERIFY(scrollUp());
+        QTRY_VERIFY(!list->property("moving").toBool());
+        const qreal held = list->property("contentY").toReal();
+        QVERIFY(conversation()->replying());
+        QTRY_VERIFY(conversation()->state().at(4).text().size() > 200);
+        QTest::qWait(500);
+        QCOMPARE(list->property("contentY").toReal(), held);
+
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(ui::press(ui::findByName(m_window->contentItem(), QStringLiteral("Jump to latest"))));
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Jump to latest")));
+    }
+
+    void stripPageWidth_data() {
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<qreal>("fraction");
+        QTest::newRow("asset: deposits") << int(BankAccounts::asset) << 0.95;
+        QTest::newRow("liability: credit cards") << int(BankAccounts::liability) << 0.9;
+    }
+    void stripPageWidth() {
+        QFETCH(int, accounts);
+        QFETCH(qreal, fraction);
+        QVERIFY(open(profile(BankAccounts(accounts))));
+        QQuickItem *offers = strip();
+        QVERIFY(offers);
+        QTRY_VERIFY(carousel()->count() > 0);
+        QCOMPARE(offers->property("pageFraction").toReal(), fraction);
+        QCOMPARE(offers->property("pageWidth").toReal(), offers->width() * fraction);
+        // The layout rounds the height up to whole units.
+        QCOMPARE(offers->height(), std::ceil(OfferCarousel::stripHeight(offers->width(), m_window->width(),
+                                                                        m_window->devicePixelRatio())));
+        QCOMPARE(stripIndex(), 0);
+    }
+
+    // Autoplay walks to the last offer and wraps to the first; the selection follows, offer 0
+    // included. The categories cannot be read here, so the strip ends with the first category.
+    void autoplayWrapSelectsTheFirstOffer() {
+        QVERIFY(m_backend.control({{"restError", QJsonObject{{"table", "DepositAvailableCategories"},
+                                                             {"status", 500},
+                                                             {"code", "XX000"},
+                                                             {"message", "down"}}}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(carousel()->count(), 10);
+        SelectedOfferIndex *selection = container().selectedDepositOfferIndex();
+        carousel()->setAutoPlayInterval(40);
+        QTRY_VERIFY_WITH_TIMEOUT(selection->value() == 9, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stripIndex() == 0, 10000);
+        QCOMPARE(selection->value(), 0);
+        QVERIFY(container().autoPlayProvider()->value());
+        QCOMPARE(carousel()->count(), 10); // the empty next page added nothing
+    }
+
+    // The last offer asks for the next page; with none left, the next available category's
+    // offers are appended; at the last category nothing more is asked for.
+    void lastOfferLoadsMore() {
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(carousel()->count(), 10);
+        QTRY_VERIFY(container().depositCategoriesProvider()->hasData());
+        auto *feed = container().depositProvider();
+        m_backend.markLog();
+        pressKeyOnStrip(Qt::Key_Right, 9);
+        QTRY_COMPARE(stripIndex(), 9);
+        QVERIFY(!container().autoPlayProvider()->value()); // keys are the user's turns
+        QCOMPARE(container().selectedDepositOfferIndex()->value(), 9);
+        QTRY_COMPARE(depositReads().size(), 1);
+        QVERIFY(depositReads().first()["query"].toString().contains(QStringLiteral("offset=11")));
+        QTRY_VERIFY(feed->hasCurrentData() && !feed->hasMore());
+
+        // Back and onto the last offer again: the next category after checking is loaded.
+        const QString next =
+            container().depositCategoriesProvider()->categories().at(1).value<OfferCategoryInfo>().name;
+        pressKeyOnStrip(Qt::Key_Left);
+        pressKeyOnStrip(Qt::Key_Right);
+        QTRY_COMPARE(feed->category(), next);
+        QTRY_VERIFY(carousel()->count() > 10);
+        QCOMPARE(stripIndex(), 9); // the strip kept its place
+        QVERIFY(
+            depositReads().last()["query"].toString().contains(QStringLiteral("offerCategory=eq.") + next));
+
+        // The last available category: reaching its last offer asks for nothing.
+        const QVariantList all = container().depositCategoriesProvider()->categories();
+        const QString last = all.last().value<OfferCategoryInfo>().name;
+        QVERIFY(feed->setCategory(last));
+        QTRY_VERIFY(feed->hasCurrentData() && feed->category() == last);
+        QTRY_VERIFY(!feed->isLoading());
+        const int count = carousel()->count();
+        m_backend.markLog();
+        pressKeyOnStrip(Qt::Key_Right, count);
+        QTRY_COMPARE(stripIndex(), count - 1);
+        QTest::qWait(300);
+        QCOMPARE(depositReads().size(), 0);
+        QCOMPARE(feed->category(), last);
+    }
+
+    // Dragging the strip with the mouse turns it and stops autoplay for good.
+    void dragStopsAutoplay() {
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(carousel()->count(), 10);
+        QQuickItem *offers = strip();
+        const QPointF start = offers->mapToScene(QPointF(offers->width() * 0.8, offers->height() / 2));
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(m_window, (start - QPointF(step * offers->width() * 0.06, 0)).toPoint(), 16);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier,
+                            (start - QPointF(offers->width() * 0.72, 0)).toPoint(), 16);
+        QVERIFY(!container().autoPlayProvider()->value());
+        QTRY_VERIFY(stripIndex() >= 1);
+        QTRY_COMPARE(container().selectedDepositOfferIndex()->value(), stripIndex());
+    }
+
+    // A screen pushed over the insights screen pauses the autoplay.
+    void pushedScreenPausesAutoplay() {
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(carousel()->count(), 10);
+        OfferCarousel *offers = carousel();
+        QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage"), QVariantList{}));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("CSVViewPage")));
+        offers->setAutoPlayInterval(20);
+        QTest::qWait(300);
+        QCOMPARE(container().selectedDepositOfferIndex()->value(), 0);
+        QVERIFY(container().routerProvider()->pop());
+        QTRY_VERIFY(container().selectedDepositOfferIndex()->value() > 0);
+    }
+};
+
+QTEST_MAIN(TstInsightsScreen)
+#include "tst_insights_screen.moc"

@@ -1,0 +1,228 @@
+#include "components/charts/bar_chart_model.h"
+#include "components/offers/link_opener.h"
+#include "components/offers/offer_card_data.h"
+#include "components/offers/offer_logo_cache.h"
+#include "models/supabase/supabase_credit.h"
+#include "models/supabase/supabase_deposit.h"
+#include "providers/supabase/offer_list_model.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QString pngBase64(QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString idOf(const QString &source) {
+    return source.mid(QStringLiteral("image://offerlogo/").size());
+}
+
+OfferChartValue bar(double y) {
+    return {Qt::red, Qt::blue, QStringLiteral("tip %1").arg(y), y};
+}
+} // namespace
+
+class TstOfferCards : public QObject {
+    Q_OBJECT
+private slots:
+    void depositTitleStopsAtTheFirstDash_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("product and details") << "Prime Savings - 12 months - online"
+                                             << "Prime Savings";
+        QTest::newRow("no dash") << "Prime Savings"
+                                 << "Prime Savings";
+        QTest::newRow("hyphen inside a word") << "High-Yield Savings"
+                                              << "High-Yield Savings";
+        QTest::newRow("dash first") << "- Bonus"
+                                    << "";
+    }
+    void depositTitleStopsAtTheFirstDash() {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(depositCardTitle(name), title);
+    }
+
+    void cardsComposeTheirTexts() {
+        SupabaseDeposit deposit;
+        deposit.id = QStringLiteral("d1");
+        deposit.offerName = QStringLiteral("Prime Savings - online only");
+        deposit.bankName = QStringLiteral("Oakmont Bank");
+        deposit.offerAPY = 4.26;
+        deposit.website = QStringLiteral("https://oakmont.example/prime");
+        OfferCardData card = offerCardData(deposit);
+        QCOMPARE(card.title, QStringLiteral("Prime Savings"));
+        QCOMPARE(card.subtitle, QStringLiteral("Oakmont Bank"));
+        QCOMPARE(card.figureText, QStringLiteral("4.3%"));
+        QCOMPARE(card.tooltip, deposit.offerName);
+        QCOMPARE(card.link, deposit.website);
+        deposit.offerAPY.reset();
+        QCOMPARE(offerCardData(deposit).figureText, QStringLiteral("0.0%"));
+
+        SupabaseCredit credit;
+        credit.id = QStringLiteral("c1");
+        credit.name = QStringLiteral("Harborline Cash Rewards Visa");
+        credit.introBonus = QStringLiteral("$200 after $500 spend");
+        credit.estimatedEarning = 349.6;
+        credit.link = QStringLiteral("https://harborline.example/cash");
+        card = offerCardData(credit);
+        QCOMPARE(card.title, credit.name);
+        QCOMPARE(card.subtitle, credit.introBonus);
+        QCOMPARE(card.figureText, QStringLiteral("$350"));
+        QCOMPARE(card.tooltip, credit.name);
+    }
+
+    void logosDecodeByEachCardsRule_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodes");
+        const QString png = pngBase64(Qt::green);
+        const auto deposit = int(OfferLogoCache::Kind::Deposit);
+        const auto credit = int(OfferLogoCache::Kind::Credit);
+        QTest::newRow("deposit data URL") << deposit << ("data:image/png;base64," + png) << true;
+        QTest::newRow("deposit bare base64") << deposit << png << true;
+        QTest::newRow("credit bare base64") << credit << png << true;
+        QTest::newRow("credit data URL") << credit << ("data:image/png;base64," + png) << false;
+        QTest::newRow("not base64") << deposit << "data:image/png;base64,%%%not base64%%%" << false;
+        QTest::newRow("not an image")
+            << credit << QString::fromLatin1(QByteArray("plain words").toBase64()) << false;
+        QTest::newRow("nothing after the comma") << deposit << "data:image/png;base64," << false;
+    }
+    void logosDecodeByEachCardsRule() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, decodes);
+        OfferLogoCache &cache = OfferLogoCache::instance();
+        const QString source = cache.sourceFor(OfferLogoCache::Kind(kind), text);
+        QVERIFY(source.startsWith(QLatin1String("image://offerlogo/")));
+        QCOMPARE(!cache.image(idOf(source)).isNull(), decodes);
+    }
+
+    void aLogoTextIsDecodedOnce() {
+        OfferLogoCache &cache = OfferLogoCache::instance();
+        const QString text = QStringLiteral("data:image/png;base64,") + pngBase64(Qt::magenta);
+        const int before = cache.decodeCount();
+        const QString a = cache.sourceFor(OfferLogoCache::Kind::Deposit, text);
+        const QString b = cache.sourceFor(OfferLogoCache::Kind::Deposit, QString(text)); // equal copy
+        QCOMPARE(a, b);
+        QVERIFY(a != cache.sourceFor(OfferLogoCache::Kind::Credit, text)); // another rule, another image
+        QCOMPARE(cache.image(idOf(a)).pixelColor(0, 0), QColor(Qt::magenta));
+        QVERIFY(!cache.image(idOf(b)).isNull());
+        QCOMPARE(cache.decodeCount(), before + 1);
+        QVERIFY(cache.sourceFor(OfferLogoCache::Kind::Deposit, QString()).isEmpty());
+        QVERIFY(cache.image(QStringLiteral("deposit/unknown")).isNull());
+    }
+
+    void onlyWebLinksWithAHostOpen_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://oakmont.example/prime?ref=q" << true;
+        QTest::newRow("http") << "http://oakmont.example" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://oakmont.example/" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("relative") << "/offers/prime" << false;
+        QTest::newRow("no scheme") << "oakmont.example/prime" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("custom scheme") << "quorvane://settings" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("mailto") << "mailto:someone@oakmont.example" << false;
+    }
+    void onlyWebLinksWithAHostOpen() {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        QCOMPARE(LinkOpener::canOpen(link), opens);
+    }
+
+    void chartLayout() {
+        // Empty: one invisible placeholder bar, centred, without tooltip.
+        QList<BarChartModel::Bar> bars = BarChartModel::layout({}, 400, 100, 20, false, Qt::gray);
+        QCOMPARE(bars.size(), 1);
+        QVERIFY(bars.first().placeholder);
+        QCOMPARE(bars.first().height, 0.0);
+        QCOMPARE(bars.first().x, 190.0);
+
+        // Bars from 0 to y + 0.1, groups centred 16 apart; a 0 value is a sliver.
+        bars = BarChartModel::layout({bar(4.9), bar(0)}, 400, 100, 20, false, Qt::gray);
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[0].x, (400 - 56) / 2.0);
+        QCOMPARE(bars[1].x, bars[0].x + 36);
+        QCOMPARE(bars[0].height, 100.0);
+        QCOMPARE(bars[0].y, 0.0);
+        QCOMPARE(bars[1].height, 100 * 0.1 / 5.0);
+        QCOMPARE(bars[1].y + bars[1].height, 100.0);
+        QCOMPARE(bars[0].color, QColor(Qt::red));
+        QCOMPARE(BarChartModel::layout({bar(1)}, 400, 100, 20, true, Qt::gray).first().color,
+                 QColor(Qt::blue));
+
+        // More bars than fit: they shrink and stay inside.
+        QList<OfferChartValue> many(100, bar(1));
+        bars = BarChartModel::layout(many, 400, 100, 12, false, Qt::gray);
+        QVERIFY(bars.first().x >= 0);
+        QVERIFY(bars.last().x + bars.last().width <= 400.001);
+    }
+
+    void tooltipStaysInsideTheChart() {
+        QList<OfferChartValue> values{bar(5), bar(1), bar(2)};
+        OfferChartSeries series(this, &QObject::destroyed, [&] { return values; });
+        BarChartModel model;
+        model.setChartWidth(100);
+        model.setChartHeight(50);
+        model.setSeries(&series);
+        QCOMPARE(model.rowCount(), 3);
+        const QPointF tallest = model.tooltipPosition(0, 60, 30);
+        QCOMPARE(tallest, QPointF(0, 0)); // pushed in from the left and the top
+        const QPointF last = model.tooltipPosition(2, 60, 30);
+        QCOMPARE(last.x(), 40.0); // pushed in from the right
+        QCOMPARE(model.step(-1, 1), 0);
+        QCOMPARE(model.step(2, 1), 2);
+        QCOMPARE(model.step(1, -1), 0);
+        QCOMPARE(model.tooltipAt(1), QStringLiteral("tip 1"));
+    }
+
+    void pagingModelAsksOnceAfterQuiet() {
+        bool canAsk = true;
+        int asked = 0;
+        OfferListModel model(nullptr, -1, {[&] { return canAsk; }, [&] { ++asked; }});
+        model.setFetchMoreDebounce(20);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        model.fetchMore({});
+        QTRY_COMPARE(asked, 1);
+        canAsk = false;
+        QVERIFY(!model.canFetchMore({}));
+        model.fetchMore({});
+        QTest::qWait(60);
+        QCOMPARE(asked, 1);
+    }
+
+    void limitedModelKeepsTheFirstRows() {
+        OfferListModel top(nullptr, 2);
+        QList<OfferCardData> rows;
+        for (int i = 0; i < 5; ++i)
+            rows.append({QString::number(i), QStringLiteral("t%1").arg(i), {}, {}, {}, {}, {}});
+        top.setRows(rows);
+        QCOMPARE(top.count(), 2);
+        QCOMPARE(top.data(top.index(1), OfferListModel::TitleRole).toString(), QStringLiteral("t1"));
+
+        OfferListModel all;
+        all.setRows(rows.first(3));
+        QSignalSpy inserted(&all, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&all, &QAbstractItemModel::modelReset);
+        all.setRows(rows);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(reset.size(), 0);
+    }
+};
+
+QTEST_MAIN(TstOfferCards)
+#include "tst_offer_cards.moc"

@@ -1,0 +1,476 @@
+#include "../catalogue/catalogue_harness.h"
+#include "app/app_container.h"
+#include "collections/routes/router.h"
+#include "local_backend.h"
+#include "providers/info_notifier.h"
+#include "providers/preferences_notifier.h"
+#include "providers/supabase/credit_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
+#include "providers/supabase/offer_categories.h"
+#include "providers/supabase/offer_chart_values.h"
+#include "ui_helpers.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// The link every personal "ira" deposit carries in this test's catalogue.
+const QString kScriptLink = QStringLiteral("javascript:alert(document.cookie)");
+
+// Records what the system would have opened.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void record(const QUrl &url) { opened.append(url); }
+};
+
+// The sample catalogue with the personal "ira" deposits pointing at a script link.
+bool writeCatalogue(const QString &path) {
+    QFile in(QStringLiteral(QUORVANE_SAMPLE_CATALOGUE));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonArray tables = root.value(QStringLiteral("tables")).toArray();
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        QJsonObject table = tables[t].toObject();
+        if (table.value(QStringLiteral("name")).toString() != QLatin1String("Deposit"))
+            continue;
+        QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QJsonObject row = rows[r].toObject();
+            if (row.value(QStringLiteral("offerCategory")).toString() == QLatin1String("ira") &&
+                row.value(QStringLiteral("targetCustomer")).toString() == QLatin1String("personal"))
+                row.insert(QStringLiteral("website"), kScriptLink);
+            rows[r] = row;
+        }
+        table.insert(QStringLiteral("rows"), rows);
+        tables[t] = table;
+    }
+    root.insert(QStringLiteral("tables"), tables);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(root).toJson()) > 0;
+}
+
+// Offer cards shown on screen (items with the card's figure).
+int shownCards(QQuickItem *item) {
+    if (!item || !item->isVisible())
+        return 0;
+    int n = item->property("figureText").isValid() && ui::isShown(item) ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        n += shownCards(child);
+    return n;
+}
+
+QJsonObject restError(const QString &table, int times) {
+    return {{QStringLiteral("restError"), QJsonObject{{QStringLiteral("table"), table},
+                                                      {QStringLiteral("status"), 500},
+                                                      {QStringLiteral("code"), QStringLiteral("XX000")},
+                                                      {QStringLiteral("message"), QStringLiteral("injected")},
+                                                      {QStringLiteral("times"), times}}}};
+}
+} // namespace
+
+class TstRankingsScreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<LocalBackend> m_backend;
+    UrlRecorder m_urls;
+
+    // The real window on a profile of `accounts`, showing the rankings page.
+    struct Screen {
+        std::unique_ptr<CatalogueHarness> harness;
+        std::unique_ptr<QQmlApplicationEngine> engine;
+        QQuickWindow *window = nullptr;
+        [[nodiscard]] AppContainer &app() const { return harness->container(); }
+        [[nodiscard]] QQuickItem *find(const QString &name) const {
+            return ui::findByName(window->contentItem(), name);
+        }
+        [[nodiscard]] QQuickItem *wait(const QString &name, int ms = 10000) const {
+            return ui::waitForName(window, name, ms);
+        }
+    };
+
+    std::unique_ptr<Screen> open(BankAccounts accounts = BankAccounts::asset) {
+        auto screen = std::make_unique<Screen>();
+        InfoState profile = personalProfile();
+        profile.bankAccounts = accounts;
+        screen->harness = std::make_unique<CatalogueHarness>(*m_backend, profile);
+        screen->engine = std::make_unique<QQmlApplicationEngine>();
+        screen->engine->addImportPath(QStringLiteral("qrc:/"));
+        screen->engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        screen->window = ui::mainWindow(*screen->engine);
+        if (screen->window)
+            screen->app().routerProvider()->go(QStringLiteral("RankingsPage"));
+        return screen;
+    }
+
+    // Waits until the deposit feed shows data and the page shows its cards.
+    static bool depositsShown(const Screen &s) {
+        OfferFeed *feed = s.app().depositProvider();
+        return QTest::qWaitFor(
+            [&] {
+                return feed->hasCurrentData() &&
+                       shownCards(s.window->contentItem()) == std::min(feed->offers()->count(), 2);
+            },
+            10000);
+    }
+
+    // Chooses the chip with `label` and waits for its category's data.
+    static bool choose(const Screen &s, OfferFeed *feed, const QString &label, const QString &category) {
+        QQuickItem *chip = s.wait(label);
+        return chip && ui::press(chip) &&
+               QTest::qWaitFor([&] { return feed->currentCategory() == category && !feed->pageLoading(); },
+                               10000);
+    }
+
+    int depositRequests() const {
+        return int(m_backend->requests(QStringLiteral("/rest/v1/Deposit")).size());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        const QString catalogue = m_dir.filePath(QStringLiteral("catalogue.json"));
+        QVERIFY(writeCatalogue(catalogue));
+        m_backend = std::make_unique<LocalBackend>(LocalBackend::Credentials{},
+                                                   QStringList{QStringLiteral("--data"), catalogue});
+        QVERIFY(m_backend->start());
+        m_backend->exportEnvironment();
+        for (const char *scheme : {"http", "https", "javascript", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_urls, "record");
+    }
+    void init() {
+        QVERIFY(m_backend->reset());
+        m_urls.opened.clear();
+    }
+    void cleanupTestCase() {
+        for (const char *scheme : {"http", "https", "javascript", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void assetShowsDepositsAndLiabilitySwitchesToCredits() {
+        auto s = open(BankAccounts::asset);
+        QVERIFY(s->window);
+        QVERIFY(s->wait(QStringLiteral("Rankings")));
+        QVERIFY(depositsShown(*s));
+        const QString firstDeposit = s->app().depositProvider()->topOffers()->rows().first().title;
+        QVERIFY(s->find(firstDeposit));
+
+        s->harness->setProfile([&] {
+            InfoState p = personalProfile();
+            p.bankAccounts = BankAccounts::liability;
+            return p;
+        }());
+        OfferFeed *credits = s->app().creditProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(credits->hasCurrentData(), 10000);
+        const QString firstCredit = credits->topOffers()->rows().first().title;
+        QVERIFY(s->wait(firstCredit));
+        QVERIFY(!s->find(firstDeposit));
+        QCOMPARE(shownCards(s->window->contentItem()), 2);
+    }
+
+    void creditCardsOpenTheirFullList() {
+        auto s = open(BankAccounts::liability);
+        OfferFeed *credits = s->app().creditProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(credits->hasCurrentData(), 10000);
+        QTRY_COMPARE(shownCards(s->window->contentItem()), 2);
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QVERIFY(s->wait(QStringLiteral("Credits offers")));
+        const OfferCardData first = credits->pagedOffers()->rows().first();
+        QVERIFY(first.figureText.startsWith(QLatin1Char('$')));
+        QVERIFY(s->wait(first.title));
+        QCOMPARE(s->app().routerProvider()->location(), QStringLiteral("/rankings/expanded/credits"));
+    }
+
+    void unansweredProfileLeadsToTheQuestions() {
+        auto s = open(BankAccounts::asset);
+        s->harness->setProfile([] {
+            InfoState p = personalProfile();
+            p.bankAccounts.reset();
+            return p;
+        }());
+        QQuickItem *button = s->wait(QStringLiteral("Answer the profile questions"));
+        QVERIFY(button);
+        QCOMPARE(shownCards(s->window->contentItem()), 0);
+        QVERIFY(ui::press(button));
+        QTRY_COMPARE(s->app().routerProvider()->location(), QStringLiteral("/info"));
+    }
+
+    void seeAllFollowsTheNumberOfOffers_data() {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("seeAll");
+        QTest::newRow("two offers") << "Business Checking"
+                                    << "businessChecking" << 2 << false;
+        QTest::newRow("seven offers") << "Reward Checking"
+                                      << "rewardChecking" << 2 << true;
+        QTest::newRow("no offers") << "Business Savings"
+                                   << "businessSavings" << 0 << false;
+    }
+    void seeAllFollowsTheNumberOfOffers() {
+        QFETCH(QString, chip);
+        QFETCH(QString, category);
+        QFETCH(int, cards);
+        QFETCH(bool, seeAll);
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(s->find(QStringLiteral("See all"))); // checking: 10 offers
+        QVERIFY(choose(*s, s->app().depositProvider(), chip, category));
+        QTRY_COMPARE(shownCards(s->window->contentItem()), cards);
+        QTRY_COMPARE(s->find(QStringLiteral("See all")) != nullptr, seeAll);
+    }
+
+    void chipChosenWhileItsCategoryLoads() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        QQuickItem *first = s->find(QStringLiteral("Checking"));
+        QQuickItem *cd = s->find(QStringLiteral("Certificate of Deposit"));
+        QQuickItem *savings = s->find(QStringLiteral("Savings"));
+        QVERIFY(first && cd && savings);
+        QVERIFY(cd->property("selected").toBool());
+
+        QVERIFY(m_backend->control({{QStringLiteral("restDelayMs"), 800}}));
+        QVERIFY(ui::press(savings));
+        QTRY_VERIFY(feed->isLoading());
+        QVERIFY(first->property("selected").toBool());
+        QVERIFY(!cd->property("selected").toBool());
+        QVERIFY(!savings->property("selected").toBool());
+        QCOMPARE(shownCards(s->window->contentItem()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(savings->property("selected").toBool(), 10000);
+        QVERIFY(!first->property("selected").toBool());
+        QTRY_COMPARE(shownCards(s->window->contentItem()), 2);
+
+        // Choosing the selected chip again asks for nothing.
+        m_backend->markLog();
+        QVERIFY(ui::press(savings));
+        QTest::qWait(50);
+        QCOMPARE(depositRequests(), 0);
+    }
+
+    void categoryListFailedOrLoadingShowsNoStrip_data() {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("failed") << true;
+        QTest::newRow("loading") << false;
+    }
+    void categoryListFailedOrLoadingShowsNoStrip() {
+        QFETCH(bool, failed);
+        if (failed)
+            QVERIFY(m_backend->control(restError(QStringLiteral("DepositAvailableCategories"), -1)));
+        else
+            QVERIFY(m_backend->control({{QStringLiteral("restDelayMs"), 1500}}));
+        auto s = open();
+        QVERIFY(s->wait(QStringLiteral("Offer chart")));
+        QVERIFY(!s->app().depositCategoriesProvider()->hasData());
+        QVERIFY(!s->find(QStringLiteral("Categories")));
+        QVERIFY(depositsShown(*s));
+        QVERIFY(s->find(QStringLiteral("See all")));
+        if (failed)
+            QVERIFY(!s->find(QStringLiteral("Categories")));
+        else
+            QVERIFY(s->wait(QStringLiteral("Categories")));
+    }
+
+    void failedFeedOffersTryAgain() {
+        QVERIFY(m_backend->control(restError(QStringLiteral("Deposit"), 1)));
+        auto s = open();
+        QVERIFY(s->wait(QStringLiteral("The offers could not be loaded.")));
+        QCOMPARE(shownCards(s->window->contentItem()), 0);
+        QVERIFY(ui::press(s->find(QStringLiteral("Try again"))));
+        QVERIFY(depositsShown(*s));
+        QVERIFY(!s->find(QStringLiteral("The offers could not be loaded.")));
+    }
+
+    void expandedListPagesToTheEnd() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        // The end of the list asks for the next page once; the indicator shows meanwhile.
+        feed->pagedOffers()->setFetchMoreDebounce(10);
+        QVERIFY(m_backend->control({{QStringLiteral("restDelayMs"), 400}}));
+        m_backend->markLog();
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QVERIFY(list);
+        QVERIFY(s->find(QStringLiteral("Deposit Offers")));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(s->wait(QStringLiteral("Loading offers")));
+        QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 22, 10000);
+        QTRY_VERIFY(!s->find(QStringLiteral("Loading offers")));
+        const QStringList asked = loggedQueries(*m_backend, QStringLiteral("/rest/v1/Deposit"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QLatin1String("offset=11")), qPrintable(asked.first()));
+
+        QVERIFY(m_backend->reset());
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 25, 10000);
+        QVERIFY(feed->exhausted());
+
+        // Exhausted: the end asks for nothing and shows nothing after the last card.
+        m_backend->markLog();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(200);
+        QCOMPARE(depositRequests(), 0);
+        QVERIFY(!s->find(QStringLiteral("Loading offers")));
+        QVERIFY(!s->find(QStringLiteral("No deposits offers found")));
+
+        // Leaving and coming back shows the same offers without a request.
+        QVERIFY(ui::press(s->find(QStringLiteral("Back"))));
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QVERIFY(s->wait(QStringLiteral("Offers")));
+        QCOMPARE(feed->pagedOffers()->count(), 25);
+        QTest::qWait(100);
+        QCOMPARE(depositRequests(), 0);
+    }
+
+    void expandedListErrorRecoversAndEmptyCategory() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        feed->pagedOffers()->setFetchMoreDebounce(10);
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QVERIFY(list);
+        QTest::qWait(50);
+        QTRY_VERIFY(!feed->pageLoading());
+        const int before = feed->pagedOffers()->count();
+        QVERIFY(feed->hasMore());
+
+        QVERIFY(m_backend->control(restError(QStringLiteral("Deposit"), 1)));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(s->wait(QStringLiteral("An error occurred while getting deposit offers")));
+        QCOMPARE(feed->pagedOffers()->count(), 0); // cards come from current data only
+        m_backend->markLog();
+        QTest::qWait(100);
+        QCOMPARE(depositRequests(), 0); // no asking while the error lasts
+
+        QVERIFY(ui::press(s->find(QStringLiteral("Try again"))));
+        QTRY_VERIFY_WITH_TIMEOUT(feed->pagedOffers()->count() > before, 10000);
+        QVERIFY(!s->find(QStringLiteral("An error occurred while getting deposit offers")));
+
+        QVERIFY(choose(*s, feed, QStringLiteral("Business Savings"), QStringLiteral("businessSavings")));
+        QVERIFY(s->wait(QStringLiteral("No deposits offers found")));
+        QCOMPARE(feed->pagedOffers()->count(), 0);
+    }
+
+    void linkDialogAnswers_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("cancel") << "Cancel" << false;
+        QTest::newRow("escape") << "escape" << false;
+        QTest::newRow("click outside") << "outside" << false;
+        QTest::newRow("open") << "Open" << true;
+    }
+    void linkDialogAnswers() {
+        QFETCH(QString, answer);
+        QFETCH(bool, opens);
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        const OfferCardData first = s->app().depositProvider()->topOffers()->rows().first();
+        QVERIFY(ui::press(s->find(first.title)));
+        QVERIFY(s->wait(QStringLiteral("This will open following link in your browser")));
+        QVERIFY(s->find(first.link)); // the link itself, as plain text
+        if (answer == QLatin1String("escape"))
+            QTest::keyClick(s->window, Qt::Key_Escape);
+        else if (answer == QLatin1String("outside"))
+            QTest::mouseClick(s->window, Qt::LeftButton, Qt::NoModifier, QPoint(5, s->window->height() - 5));
+        else
+            QVERIFY(ui::press(s->find(answer)));
+        QTRY_VERIFY(!s->find(QStringLiteral("This will open following link in your browser")));
+        QTest::qWait(50);
+        QCOMPARE(m_urls.opened, opens ? QList<QUrl>{QUrl(first.link)} : QList<QUrl>{});
+    }
+
+    void scriptLinkOpensNothing() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Individual Retirement"), QStringLiteral("ira")));
+        const OfferCardData first = feed->topOffers()->rows().first();
+        QCOMPARE(first.link, kScriptLink);
+        QTRY_VERIFY(s->find(first.title));
+        QVERIFY(ui::press(s->find(first.title)));
+        QVERIFY(s->wait(kScriptLink));
+        QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
+        QVERIFY(s->wait(QStringLiteral("This offer's link cannot be opened")));
+        QVERIFY(m_urls.opened.isEmpty());
+    }
+
+    void chartBarsFollowTheWindowWidth_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<qreal>("barWidth");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1023 wide") << 1023 << 12.0 << 25.0 / 9.0;
+        QTest::newRow("1024 wide") << 1024 << 20.0 << 4.0;
+    }
+    void chartBarsFollowTheWindowWidth() {
+        QFETCH(int, windowWidth);
+        QFETCH(qreal, barWidth);
+        QFETCH(qreal, ratio);
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        s->window->setWidth(windowWidth);
+        const QList<OfferChartValue> values = s->app().depositChartValues()->values();
+        QCOMPARE(values.size(), 10);
+        QQuickItem *bar = s->wait(values.first().tooltip);
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->width(), barWidth);
+        QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
+        QVERIFY(chart);
+        QTRY_VERIFY(qAbs(chart->width() / chart->height() - ratio) < 0.01);
+    }
+
+    void darkThemeSwapsTheBarColours() {
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        s->app().preferencesProvider()->setThemeMode(ThemeChoice::Light);
+        const OfferChartValue first = s->app().depositChartValues()->values().first();
+        QVERIFY(first.color != first.lightColor);
+        QQuickItem *bar = s->wait(first.tooltip);
+        QVERIFY(bar && !bar->childItems().isEmpty());
+        QQuickItem *fill = bar->childItems().first();
+        QTRY_COMPARE(fill->property("color").value<QColor>(), first.color);
+        s->app().preferencesProvider()->setThemeMode(ThemeChoice::Dark);
+        QTRY_COMPARE(fill->property("color").value<QColor>(), first.lightColor);
+    }
+
+    void nullYieldShowsASliver() {
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        const QList<OfferChartValue> values = s->app().depositChartValues()->values();
+        const auto noYield = std::find_if(values.begin(), values.end(), [](const OfferChartValue &v) {
+            return v.tooltip.startsWith(QLatin1String("0.0% APY\n"));
+        });
+        QVERIFY(noYield != values.end());
+        QQuickItem *bar = s->wait(noYield->tooltip);
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->childItems().first()->height() > 0);
+        QVERIFY(ui::press(bar));
+        QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
+        const QList<QQuickItem *> named = ui::findAllByName(chart, noYield->tooltip);
+        QCOMPARE(named.size(), 2); // the bar and its tooltip bubble
+        QQuickItem *bubble = named.last();
+        QVERIFY(ui::isShown(bubble));
+        // The bubble stays inside the chart.
+        QVERIFY(bubble->x() >= 0 && bubble->x() + bubble->width() <= chart->width() + 0.5);
+        QVERIFY(bubble->y() >= 0 && bubble->y() + bubble->height() <= chart->height() + 0.5);
+    }
+};
+
+QTEST_MAIN(TstRankingsScreens)
+#include "tst_rankings_screens.moc"
