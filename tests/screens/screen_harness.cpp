@@ -4,6 +4,7 @@
 #include "local_backend.h"
 #include "models/states/info.h"
 #include "providers/info_notifier.h"
+#include "services/store/info_record.h"
 #include "services/store/store_service.h"
 #include "test_app.h"
 #include "ui_helpers.h"
@@ -95,7 +96,7 @@ void ScreenHarness::setProfile(const QString &fixture) {
 
 QVariantMap ScreenHarness::storedProfile() const {
     const auto record = m_app->services().store().get(CollectionLayout::infoState(), 0);
-    return record ? InfoState::fromStored(*record).toJson().toVariantMap() : QVariantMap();
+    return record ? infoStateFromStored(*record).toJson().toVariantMap() : QVariantMap();
 }
 
 void ScreenHarness::reportFailure(const QString &detail, const QString &notice) {
