@@ -194,6 +194,41 @@ private slots:
         QVERIFY(!infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)).bankAccounts);
     }
 
+    // Pages damaged while the store is open: reads and saves fail as store errors (the start-up
+    // step turns a damaged read into setting the file aside), never as a crash.
+    void pagesDamagedAfterOpenFailAsStoreErrors() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        InfoState big = profile("Ada");
+        big.statementCsv =
+            QStringLiteral("Date,Amount\n") + QStringLiteral("2024-01-02,-12.5\n").repeated(20000);
+        store.put(CollectionLayout::infoState(), infoStateToStored(big));
+        ErrorReporter errors;
+        InfoNotifier holder(store, errors);
+        // Pages of the statement go bad; another program's change makes the open connection
+        // read the file again.
+        rawExec(store.filePath(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        {
+            QFile file(store.filePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(4 * 4096));
+            QCOMPARE(file.write(QByteArray(8192, '\xA5')), 8192);
+        }
+        rawExec(store.filePath(), "INSERT OR REPLACE INTO PreferencesState (id, themeMode) VALUES (0, 2)");
+        try {
+            InfoNotifier again(store, errors);
+            QFAIL("a damaged record was read");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.kind(), StoreError::Kind::Damaged);
+        }
+        QSignalSpy notices(&errors, &ErrorReporter::noticeRequested);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saving the profile failed"));
+        QVERIFY(
+            !holder.setState([](InfoState s) { return s.copyWith([](InfoState &c) { c.name = "Grace"; }); }));
+        QCOMPARE(notices.size(), 1);
+    }
+
     // Causes the user can act on get their own kind (and so their own words at start-up).
     void hostileHostCases_data() {
         QTest::addColumn<QString>("setup");
