@@ -13,7 +13,9 @@ ApplicationWindow {
     minimumWidth: 720
     minimumHeight: 560
     visible: true
-    locale: Qt.locale("en_US")
+    // qmllint disable type
+    locale: Qt.locale("en_US") // the linter of Qt 6.4 has no type information for QLocale
+    // qmllint enable type
 
     // Both themes are built once; the preference (or the host, for "system") picks one and a
     // change recolours every open screen at once.
@@ -24,7 +26,11 @@ ApplicationWindow {
     Material.background: Theme.current.background
     Material.foreground: Theme.current.onSurface
     font.family: Theme.current.bodyMedium.family
-    Component.onCompleted: Theme.follow(App.preferencesProvider, SystemTheme)
+    Binding {
+        target: Theme
+        property: "dark"
+        value: Theme.isDark(App.preferencesProvider.themeMode, SystemTheme.dark)
+    }
 
     // The root navigator: every screen stays alive below the ones pushed over it; only the top
     // one is shown.

@@ -10,8 +10,9 @@ list(APPEND QUORVANE_SOURCES
     models/states/account_enums.cpp models/states/account_enums.h
     models/states/info.cpp models/states/info.h
     providers/info_notifier.cpp providers/info_notifier.h
-    providers/preferences_notifier.cpp providers/preferences_notifier.h
+    providers/preferences_notifier.cpp providers/preferences_notifier.h providers/theme_choice.h
     services/http/http_service.cpp services/http/http_service.h
+    services/store/info_record.cpp services/store/info_record.h
     services/store/store_service.cpp services/store/store_service.h
     services/supabase/key_value_storage.cpp services/supabase/key_value_storage.h
     services/supabase/supabase_client.cpp services/supabase/supabase_client.h

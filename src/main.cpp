@@ -9,6 +9,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quorvane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    // Names the installed desktop entry, so the desktop shows this window with its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvane.Quorvane"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     Application quorvane(Application::Options{});

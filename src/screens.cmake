@@ -3,8 +3,6 @@ list(APPEND QUORVANE_SOURCES
 )
 list(APPEND QUORVANE_QML
     pages/home/insights/InsightsPage.qml
-    pages/home/settings/CSVViewPage.qml
-    pages/home/settings/SettingsPage.qml
     pages/onboarding/OnboardingPage.qml
     pages/onboarding/info/CSVEditPage.qml
     pages/onboarding/info/InfoPage.qml

@@ -3,6 +3,7 @@
 //   startup_probe bare                                 a bare Qt Quick window built the same way
 #include "app/app_container.h"
 #include "app/application.h"
+#include "collections/env.h"
 #include "services/supabase/key_value_storage.h"
 #include "services/supabase/supabase_client.h"
 
@@ -41,7 +42,7 @@ int main(int argc, char *argv[]) {
     if (!sessionFile.open(QIODevice::ReadOnly))
         return 3;
     auto secrets = std::make_unique<MemoryKeyValueStorage>();
-    secrets->write(QString::fromLatin1(SupabaseClient::sessionStorageKey),
+    secrets->write(SupabaseClient::sessionStorageKey(QUrl(Env::supabaseUrl()), Env::supabaseAnonKey()),
                    QString::fromUtf8(sessionFile.readAll()));
 
     Application::Options options;

@@ -1,9 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Quorvane
 
-// Shown instead of the main window when a start-up step fails.
+// Shown instead of the main window when a start-up step fails: the cause in plain words, the
+// technical detail below it, "Quit" and "Retry".
 ApplicationWindow {
     id: root
     required property string message
@@ -12,9 +15,16 @@ ApplicationWindow {
     signal quitRequested()
 
     title: "Quorvane"
-    width: 460
-    height: 220
+    width: 520
+    height: 260
     visible: true
+    color: Theme.current.background
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.current.primary
+    Material.accent: Theme.current.primary
+    Material.background: Theme.current.background
+    Material.foreground: Theme.current.onSurface
+    font.family: Theme.current.bodyMedium.family
 
     ColumnLayout {
         anchors.fill: parent
@@ -24,31 +34,35 @@ ApplicationWindow {
             Layout.fillWidth: true
             text: root.message
             wrapMode: Text.Wrap
-            font.bold: true
+            font: Theme.current.titleMedium
+            color: Theme.current.onSurface
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         Label {
             Layout.fillWidth: true
+            visible: root.detail.length > 0
             text: root.detail
             wrapMode: Text.Wrap
-            opacity: 0.7
+            font: Theme.current.bodyMedium
+            color: Theme.current.onSurfaceVariant
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         Item { Layout.fillHeight: true }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button {
-                text: "Quit"
-                Accessible.name: text
+            spacing: 8
+            QvOutlinedButton {
+                text: qsTr("Quit")
                 onClicked: root.quitRequested()
+                Accessible.onPressAction: root.quitRequested()
             }
-            Button {
-                text: "Retry"
-                highlighted: true
-                Accessible.name: text
+            QvFilledButton {
+                text: qsTr("Retry")
+                focus: true
                 onClicked: root.retryRequested()
+                Accessible.onPressAction: root.retryRequested()
             }
         }
     }

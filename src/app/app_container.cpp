@@ -56,10 +56,16 @@ PreferencesNotifier *AppContainer::preferencesProvider() {
 }
 
 ConversationNotifier *AppContainer::conversationProvider() {
-    if (!m_conversation)
+    if (!m_conversation) {
+        ActiveOfferSources sources{[this] { return infoProvider()->state().bankAccounts; },
+                                   [this] { return depositProvider()->state(); },
+                                   [this] { return selectedDepositOfferIndex()->value(); },
+                                   [this] { return creditProvider()->state(); },
+                                   [this] { return selectedCreditsOfferIndex()->value(); }};
         m_conversation = new ConversationNotifier(
             *infoProvider(), m_services.gemini(), m_services.errors(),
-            [this] { return activeOfferForAssistant(*this); }, this);
+            [sources = std::move(sources)] { return activeOfferForAssistant(sources); }, this);
+    }
     return m_conversation;
 }
 

@@ -2,33 +2,21 @@
 
 #include "app/app_container.h"
 #include "collections/env.h"
+#include "services/http/http_service.h"
 #include "services/store/store_service.h"
 #include "services/supabase/supabase_client.h"
+#include "utils/error_reporter.h"
 #include "utils/logging.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-
-extern void qml_register_types_Quorvane();
-
-void registerQuorvaneQmlModule() {
-    // Referencing the generated registration pulls it (and the module's static registration)
-    // out of the static library.
-    static const bool once = [] {
-        volatile auto keep = &qml_register_types_Quorvane;
-        (void)keep;
-        return true;
-    }();
-    (void)once;
-}
 
 Application::Application(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_services(std::make_unique<AppServices>(std::move(m_options.services))) {
-    registerQuorvaneQmlModule();
-}
+    , m_services(std::make_unique<AppServices>(std::move(m_options.services))) {}
 
 Application::~Application() {
     m_engine.reset();
@@ -43,21 +31,80 @@ QString Application::describe(Step step) {
     case Step::Backend:
         return tr("Quorvane could not prepare its connection to the offer service.");
     case Step::SignIn:
-        return tr("Quorvane could not sign in to the offer service. Check your network connection.");
+        return tr("Quorvane could not sign in to the offer service.");
     case Step::Store:
         return tr("Quorvane could not open your local data in the documents folder.");
     }
     return {};
 }
 
+QString Application::describeSignIn(const Failure &failure) {
+    if (failure.httpStatus == 0)
+        return tr("The offer service could not be reached. Check the network connection and the service "
+                  "address (QUORVANE_SUPABASE_URL).");
+    if (failure.httpStatus == 400 || failure.httpStatus == 401 || failure.httpStatus == 403)
+        return tr("The offer service refused the service account. Check the email and password settings "
+                  "(QUORVANE_EMAIL, QUORVANE_PASSWORD) and the service key (QUORVANE_SUPABASE_ANON_KEY).");
+    return tr("The offer service could not sign Quorvane in: it answered with an error.");
+}
+
+QString Application::describeStore(const StoreError &error, const QString &filePath) {
+    const QString file = QDir::toNativeSeparators(filePath);
+    switch (error.kind()) {
+    case StoreError::Kind::DirectoryInTheWay:
+        return tr("A folder is in the place of Quorvane's data file (%1). Move or rename that folder, "
+                  "then retry.")
+            .arg(file);
+    case StoreError::Kind::DiskFull:
+        return tr("Your disk is full. Free some space, then retry.");
+    case StoreError::Kind::ReadOnly:
+        return tr("Quorvane cannot write its data file (%1). Check that you may change it and its folder, "
+                  "then retry.")
+            .arg(file);
+    case StoreError::Kind::Damaged:
+        return tr("Quorvane's data file (%1) is damaged and could not be moved aside.").arg(file);
+    default:
+        return describe(Step::Store);
+    }
+}
+
+QString Application::describeSettings() {
+    const QStringList missing = Env::missingSettings();
+    if (missing.size() == 1)
+        return tr("A setting is missing: %1. Set it and start Quorvane again.").arg(missing.first());
+    if (!missing.isEmpty())
+        return tr("Settings are missing: %1. Set them and start Quorvane again.")
+            .arg(missing.join(QStringLiteral(", ")));
+    const std::pair<const char *, QString> addresses[] = {{"QUORVANE_SUPABASE_URL", Env::supabaseUrl()},
+                                                          {"QUORVANE_GEMINI_BASE_URL", Env::geminiBaseUrl()}};
+    for (const auto &[name, value] : addresses) {
+        const QUrl url(value);
+        if (!url.isValid() || url.host().isEmpty())
+            return tr("The setting %1 is not a valid address.").arg(QLatin1String(name));
+        if (!HttpService::isAllowedServiceUrl(url))
+            return tr("The setting %1 must be an https address (plain http is accepted only for this "
+                      "computer).")
+                .arg(QLatin1String(name));
+    }
+    return {};
+}
+
+QString Application::setAsideNotice(const QString &asidePath) {
+    return tr("Your data file was damaged. It was set aside as %1 and Quorvane started afresh.")
+        .arg(QDir::toNativeSeparators(asidePath));
+}
+
 void Application::start() {
+    if (m_running)
+        return; // one sequence at a time: a second "Retry" while one runs is ignored
+    m_running = true;
     if (m_failureWindow) {
         m_failureWindow->deleteLater();
         m_failureWindow = nullptr;
     }
-    const QStringList missing = Env::missingSettings();
-    if (!missing.isEmpty()) {
-        fail(Step::Configuration, tr("Missing settings: %1").arg(missing.join(QStringLiteral(", "))));
+    const QString settingsProblem = describeSettings();
+    if (!settingsProblem.isEmpty()) {
+        fail(Step::Configuration, settingsProblem, settingsProblem);
         return;
     }
     initializeBackend();
@@ -73,7 +120,7 @@ void Application::initializeBackend() {
     client.initialize(QUrl(Env::supabaseUrl()), Env::supabaseAnonKey(), SupabaseClientOptions{}, this,
                       [this](Result<Done> r) {
                           if (!r.ok()) {
-                              fail(Step::Backend, r.failure().message);
+                              fail(Step::Backend, r.failure().message, describe(Step::Backend));
                               return;
                           }
                           signInIfNeeded();
@@ -88,26 +135,49 @@ void Application::signInIfNeeded() {
     }
     client.signInWithPassword(Env::email(), Env::password(), this, [this](Result<Done> r) {
         if (!r.ok()) {
-            fail(Step::SignIn, r.failure().message);
+            fail(Step::SignIn, r.failure().message, describeSignIn(r.failure()));
             return;
         }
         openStore();
     });
 }
 
+// Opens the store and reads the profile in the same step, so that any store failure ends here:
+// in the failure window, or, for a damaged file, in setting it aside and starting afresh.
 void Application::openStore() {
-    try {
-        m_services->store().initialize(m_services->storeDirectory());
-    } catch (const StoreError &e) {
-        fail(Step::Store, QString::fromStdString(e.what()));
-        return;
+    StoreService &store = m_services->store();
+    QString asidePath;
+    for (;;) {
+        try {
+            store.initialize(m_services->storeDirectory());
+            m_container = std::make_unique<AppContainer>(*m_services);
+            AppContainer::setInstance(m_container.get());
+            (void)m_container->infoProvider();
+            (void)m_container->preferencesProvider();
+            break;
+        } catch (const StoreError &e) {
+            AppContainer::setInstance(nullptr);
+            m_container.reset();
+            if (e.kind() == StoreError::Kind::Damaged && asidePath.isEmpty()) {
+                qCWarning(lcStartup).noquote() << "the local store is damaged:" << e.what();
+                try {
+                    asidePath = store.setAsideDamaged();
+                    continue;
+                } catch (const StoreError &moveError) {
+                    fail(Step::Store, QString::fromStdString(moveError.what()),
+                         describeStore(e, store.filePath()));
+                    return;
+                }
+            }
+            store.close();
+            fail(Step::Store, QString::fromStdString(e.what()), describeStore(e, store.filePath()));
+            return;
+        }
     }
-    showRootView();
+    showRootView(asidePath);
 }
 
-void Application::showRootView() {
-    m_container = std::make_unique<AppContainer>(*m_services);
-    AppContainer::setInstance(m_container.get());
+void Application::showRootView(const QString &asidePath) {
     if (m_options.showWindows) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -118,14 +188,19 @@ void Application::showRootView() {
             return;
         }
     }
+    if (!asidePath.isEmpty())
+        m_services->errors().report(lcStore(),
+                                    QStringLiteral("the damaged store was set aside as ") + asidePath,
+                                    setAsideNotice(asidePath));
     qCInfo(lcStartup) << "started";
     emit started();
 }
 
-void Application::fail(Step step, const QString &detail) {
+void Application::fail(Step step, const QString &detail, const QString &summary) {
     qCWarning(lcStartup).noquote() << "start-up step failed:" << QVariant::fromValue(step).toString() << "-"
                                    << detail;
-    emit failed(step, detail);
+    m_running = false;
+    emit failed(step, detail, summary);
     if (!m_options.showWindows)
         return;
     if (!m_engine) {
@@ -134,7 +209,8 @@ void Application::fail(Step step, const QString &detail) {
     }
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Quorvane/app/StartupFailure.qml")));
     QObject *window = component.createWithInitialProperties(
-        {{QStringLiteral("message"), describe(step)}, {QStringLiteral("detail"), detail}});
+        {{QStringLiteral("message"), summary},
+         {QStringLiteral("detail"), detail == summary ? QString() : detail}});
     if (!window) {
         qCCritical(lcStartup).noquote() << component.errorString();
         QCoreApplication::exit(1);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "services/store/store_service.h"
 #include "services/supabase/key_value_storage.h"
+#include "utils/result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +19,9 @@ class QQmlApplicationEngine;
 //   3. a password sign-in with the service account only when no session was restored,
 //   4. the local store,
 //   5. the root view MainApp inside the state container.
-// A failed step stops the sequence and shows a small window naming the step in plain words,
-// with "Retry" and "Quit".
+// A failed step stops the sequence and shows a small window naming the cause in plain words,
+// with "Retry" and "Quit". A damaged local store is no dead end: it is set aside and the program
+// starts afresh, saying in a notice where the old file went.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ public:
     ~Application() override;
 
 public slots:
+    // Runs the sequence; ignored while one runs and once the root view is shown.
     void start();
 
 public:
@@ -42,26 +46,33 @@ public:
     // The window shown after a failed step, while it is open.
     [[nodiscard]] QObject *failureWindow() const { return m_failureWindow; }
 
-    // Plain-words description of a failed step, shown to the user.
+    // Plain-words description of a failed step when nothing more precise is known.
     [[nodiscard]] static QString describe(Step step);
+    // Plain words for a failed sign-in: the account refused, or the service out of reach.
+    [[nodiscard]] static QString describeSignIn(const Failure &failure);
+    // Plain words for a store that cannot be used (a folder in the way, a full disk, ...).
+    [[nodiscard]] static QString describeStore(const StoreError &error, const QString &filePath);
+    // Plain words for settings that are missing or wrong; empty when they are all usable.
+    [[nodiscard]] static QString describeSettings();
+    // The notice shown after a damaged store was set aside as `asidePath`.
+    [[nodiscard]] static QString setAsideNotice(const QString &asidePath);
 
 signals:
     void started();
-    void failed(Application::Step step, const QString &message);
+    // `detail` is the technical cause (logged); `summary` the plain words the window shows.
+    void failed(Application::Step step, const QString &detail, const QString &summary);
 
 private:
     void initializeBackend();
     void signInIfNeeded();
     void openStore();
-    void showRootView();
-    void fail(Step step, const QString &detail);
+    void showRootView(const QString &asidePath);
+    void fail(Step step, const QString &detail, const QString &summary);
 
     Options m_options;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<AppContainer> m_container;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QObject> m_failureWindow;
+    bool m_running = false; // a sequence is under way (or has ended in the root view)
 };
-
-// Makes sure the QML module "Quorvane" is registered in this process.
-void registerQuorvaneQmlModule();

@@ -7,6 +7,8 @@ import Quorvane
 Rectangle {
     id: root
     property string text
+    // How long a notice stays, in milliseconds.
+    property int duration: 4000
     function show(message: string) {
         root.text = message
         hideTimer.restart()
@@ -35,6 +37,6 @@ Rectangle {
     }
     Timer {
         id: hideTimer
-        interval: 4000
+        interval: root.duration
     }
 }

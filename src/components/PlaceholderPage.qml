@@ -35,6 +35,7 @@ Page {
                 text: modelData
                 Accessible.name: text
                 onClicked: App.routerProvider.go(modelData)
+                Accessible.onPressAction: App.routerProvider.go(modelData)
             }
         }
         Repeater {
@@ -45,6 +46,7 @@ Page {
                 text: modelData
                 Accessible.name: text
                 onClicked: App.routerProvider.push(modelData, [])
+                Accessible.onPressAction: App.routerProvider.push(modelData, [])
             }
         }
         Button {
@@ -53,6 +55,7 @@ Page {
             text: "Back"
             Accessible.name: text
             onClicked: App.routerProvider.pop()
+            Accessible.onPressAction: App.routerProvider.pop()
         }
     }
 }

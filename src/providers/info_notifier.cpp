@@ -1,5 +1,6 @@
 #include "providers/info_notifier.h"
 
+#include "services/store/info_record.h"
 #include "utils/error_reporter.h"
 #include "utils/logging.h"
 
@@ -8,7 +9,7 @@ InfoNotifier::InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *
     , m_store(store)
     , m_errors(errors) {
     if (auto record = m_store.get(CollectionLayout::infoState(), 0))
-        m_state = InfoState::fromStored(*record);
+        m_state = infoStateFromStored(*record);
 }
 
 bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &change) {
@@ -18,12 +19,15 @@ bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &c
         emit stateChanged();
     }
     try {
-        m_store.put(CollectionLayout::infoState(), m_state.toStored());
+        m_store.put(CollectionLayout::infoState(), infoStateToStored(m_state));
         return true;
     } catch (const StoreError &e) {
         m_errors.report(lcProfile(),
                         QStringLiteral("saving the profile failed: %1").arg(QString::fromStdString(e.what())),
-                        tr("Your profile could not be saved."));
+                        e.kind() == StoreError::Kind::NewerVersion
+                            ? tr("Your profile was not saved: its data file belongs to a newer version of "
+                                 "Quorvane.")
+                            : tr("Your profile could not be saved."));
         return false;
     }
 }

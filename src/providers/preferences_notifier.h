@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/theme_choice.h"
 #include "services/store/store_service.h"
 
 #include <QJsonObject>
@@ -7,15 +8,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-// Which colour theme the program shows. The index is the byte the store keeps.
-namespace ThemeChoiceNs {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ThemeChoice)
-enum Value { System = 0, Light = 1, Dark = 2 };
-Q_ENUM_NS(Value)
-} // namespace ThemeChoiceNs
-using ThemeChoice = ThemeChoiceNs::Value;
 
 // The preferences record, always id 0.
 struct PreferencesState {

@@ -319,7 +319,6 @@ private slots:
     // What a screen binds to is reachable from QML: the model, its problem enumeration, the header cells
     // and the preview's labels.
     void boundFromQml() {
-        registerQuorvaneQmlModule();
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData(R"(

@@ -1,6 +1,8 @@
 // Saves profile records in a loop until killed. Every record of iteration n carries n in each
-// text field, so a reader can tell a whole record from a mix of two.
+// text field, so a reader can tell a whole record from a mix of two. After each save returns it
+// prints "saved n", so a reader knows the last record that must have survived.
 #include "models/states/info.h"
+#include "services/store/info_record.h"
 #include "services/store/store_service.h"
 
 #include <QCoreApplication>
@@ -19,8 +21,7 @@ int main(int argc, char *argv[]) {
         s.name = tag;
         s.accountName = tag;
         s.statementCsv = tag + u'\n' + QString(200000, QChar(u'a' + int(n % 26)));
-        store.put(CollectionLayout::infoState(), s.toStored());
-        if (n == 1)
-            out << "saving" << Qt::endl;
+        store.put(CollectionLayout::infoState(), infoStateToStored(s));
+        out << "saved " << n << Qt::endl;
     }
 }

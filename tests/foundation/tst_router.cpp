@@ -30,6 +30,8 @@ private slots:
                                   << "/settings" << true << "" << false;
         QTest::newRow("csv view") << "CSVViewPage"
                                   << "/settings/csv_view" << false << "/settings" << true;
+        QTest::newRow("assistant context") << "AssistantContextPage"
+                                           << "/settings/assistant_context" << false << "/settings" << false;
     }
     void routeTable() {
         QFETCH(QString, name);
@@ -47,7 +49,7 @@ private slots:
             QCOMPARE(fullPath, (parent == "/" ? QString() : parent) + '/' + QLatin1String(r->ownPath));
         }
         QCOMPARE(routeByPath(fullPath), r);
-        QCOMPARE(int(::routeTable().size()), 9);
+        QCOMPARE(int(::routeTable().size()), 10);
     }
 
     void redirect_data() {

@@ -114,7 +114,7 @@ private slots:
 
         auto *window = qobject_cast<QQuickWindow *>(app->failureWindow());
         QVERIFY(window);
-        QVERIFY(ui::waitForName(window, Application::describe(Application::Step::SignIn)));
+        QVERIFY(ui::waitForName(window, failed.first().at(2).toString()));
         QVERIFY(ui::findByName(window->contentItem(), "Quit"));
         QQuickItem *retry = ui::findByName(window->contentItem(), "Retry");
         QVERIFY(retry);
@@ -191,7 +191,8 @@ private slots:
         auto keychain = std::make_shared<MemoryKeyValueStorage>();
         SupabaseSession stale{"not.a.token", "unknown-refresh-token",
                               QDateTime::currentDateTimeUtc().addSecs(3600), QDateTime::currentDateTimeUtc()};
-        keychain->write(SupabaseClient::sessionStorageKey, stale.toJsonText());
+        keychain->write(SupabaseClient::sessionStorageKey(m_backend.url(), m_backend.credentials().anonKey),
+                        stale.toJsonText());
         auto app = makeApp(keychain);
         QSignalSpy started(app.get(), &Application::started);
         app->start();

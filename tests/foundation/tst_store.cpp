@@ -1,5 +1,6 @@
 #include "models/states/info.h"
 #include "providers/preferences_notifier.h"
+#include "services/store/info_record.h"
 #include "services/store/store_service.h"
 
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), "The local store is not initialised");
         }
         QVERIFY_THROWS_EXCEPTION(StoreError,
-                                 store.put(CollectionLayout::infoState(), fullProfile().toStored()));
+                                 store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile())));
     }
 
     void fileLivesUnderTheInstanceName() {
@@ -91,13 +92,13 @@ private slots:
         {
             StoreService store;
             store.initialize(dir.path());
-            store.put(CollectionLayout::infoState(), written.toStored());
+            store.put(CollectionLayout::infoState(), infoStateToStored(written));
         }
         StoreService again;
         again.initialize(dir.path());
         const auto record = again.get(CollectionLayout::infoState(), 0);
         QVERIFY(record);
-        QCOMPARE(InfoState::fromStored(*record), written);
+        QCOMPARE(infoStateFromStored(*record), written);
         // Enumerations are kept as their labels; the granular type as its display label.
         QCOMPARE(record->property(2).toString(), "student");
         QCOMPARE(record->property(6).toString(), "401K Account");
@@ -106,19 +107,19 @@ private slots:
         // Absent stays absent, never an empty text.
         InfoState sparse;
         sparse.name = QString();
-        again.put(CollectionLayout::infoState(), sparse.toStored());
+        again.put(CollectionLayout::infoState(), infoStateToStored(sparse));
         QCOMPARE(rawText(again.filePath(), "SELECT accountName FROM InfoState WHERE id = 0"), "<null>");
-        QCOMPARE(InfoState::fromStored(*again.get(CollectionLayout::infoState(), 0)), sparse);
+        QCOMPARE(infoStateFromStored(*again.get(CollectionLayout::infoState(), 0)), sparse);
     }
 
     void labelsThatMatchNoValueReadAsAbsent() {
         QTemporaryDir dir;
         StoreService store;
         store.initialize(dir.path());
-        store.put(CollectionLayout::infoState(), fullProfile().toStored());
+        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile()));
         rawExec(store.filePath(), "UPDATE InfoState SET accountType = 'Personal', bankAccountTypeLevel5 = "
                                   "'k401Account', bankAccounts = 'equity' WHERE id = 0");
-        const InfoState read = InfoState::fromStored(*store.get(CollectionLayout::infoState(), 0));
+        const InfoState read = infoStateFromStored(*store.get(CollectionLayout::infoState(), 0));
         QVERIFY(!read.accountType);
         QVERIFY(!read.bankAccountTypeLevel5); // the value name is not a stored label
         QVERIFY(!read.bankAccounts);
@@ -157,7 +158,7 @@ private slots:
     void unknownPropertyNumbers() {
         QFETCH(bool, info);
         QFETCH(int, number);
-        const StoredRecord record = info ? fullProfile().toStored() : PreferencesState().toStored();
+        const StoredRecord record = info ? infoStateToStored(fullProfile()) : PreferencesState().toStored();
         try {
             (void)record.property(number);
             QFAIL("no error");
@@ -172,12 +173,13 @@ private slots:
         StoreService store;
         store.initialize(dir.path());
         QCOMPARE(rawText(store.filePath(), "PRAGMA journal_mode"), "wal");
-        store.put(CollectionLayout::infoState(), fullProfile().toStored());
+        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile()));
 
         InfoState huge = fullProfile();
         huge.statementCsv = QString(int(StoreService::sizeLimitBytes + 1024 * 1024), u'x');
-        QVERIFY_THROWS_EXCEPTION(StoreError, store.put(CollectionLayout::infoState(), huge.toStored()));
-        QCOMPARE(InfoState::fromStored(*store.get(CollectionLayout::infoState(), 0)), fullProfile());
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 store.put(CollectionLayout::infoState(), infoStateToStored(huge)));
+        QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), fullProfile());
     }
 };
 

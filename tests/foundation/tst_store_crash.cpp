@@ -1,4 +1,5 @@
 #include "models/states/info.h"
+#include "services/store/info_record.h"
 #include "services/store/store_service.h"
 
 #include <QProcess>
@@ -7,7 +8,8 @@
 
 #include <csignal>
 
-// A process killed in the middle of saving leaves a store that opens and holds one whole record.
+// A process killed in the middle of saving leaves a store that opens and holds one whole record:
+// the last one whose save returned, or the one being saved, never an older one.
 class TstStoreCrash : public QObject {
     Q_OBJECT
 private slots:
@@ -26,15 +28,20 @@ private slots:
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished(5000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        const QList<QByteArray> lines = writer.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY(lines.last().startsWith("saved "));
+        const qint64 lastReturned = lines.last().mid(6).toLongLong();
+        QVERIFY(lastReturned >= 1);
 
         StoreService store;
         store.initialize(dir.path());
         const auto record = store.get(CollectionLayout::infoState(), 0);
         QVERIFY(record);
-        const InfoState s = InfoState::fromStored(*record);
+        const InfoState s = infoStateFromStored(*record);
         QVERIFY(s.name && s.accountName && s.statementCsv);
         const qint64 n = s.name->toLongLong();
-        QVERIFY(n >= 1);
+        QVERIFY2(n == lastReturned || n == lastReturned + 1,
+                 qPrintable(QStringLiteral("survivor %1, last returned save %2").arg(n).arg(lastReturned)));
         QCOMPARE(*s.accountName, *s.name);
         QCOMPARE(s.statementCsv->section(u'\n', 0, 0), *s.name);
         QCOMPARE(s.statementCsv->size(), s.name->size() + 1 + 200000);

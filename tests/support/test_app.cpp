@@ -6,7 +6,6 @@
 #include "services/supabase/key_value_storage.h"
 
 TestApp::TestApp(bool openStore) {
-    registerQuorvaneQmlModule();
     m_services = reopen();
     if (openStore)
         m_services->store().initialize(m_services->storeDirectory());

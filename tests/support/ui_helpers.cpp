@@ -75,6 +75,12 @@ void click(QQuickItem *item) {
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+QStringList actionNames(QQuickItem *item) {
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    return actions ? actions->actionNames() : QStringList();
+}
+
 bool press(QQuickItem *item) {
     if (!item)
         return false;

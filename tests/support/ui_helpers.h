@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QQuickItem;
 class QQuickWindow;
@@ -21,5 +22,7 @@ void click(QQuickItem *item);
 // Activates the item the way assistive technology does: the "Press" action of its accessible
 // interface (QAccessibleActionInterface::pressAction). Fails the test when it has no such action.
 [[nodiscard]] bool press(QQuickItem *item);
+// The names of the item's accessibility actions ("Press", "SetFocus", ...).
+[[nodiscard]] QStringList actionNames(QQuickItem *item);
 [[nodiscard]] bool isShown(QQuickItem *item);
 } // namespace ui

@@ -15,6 +15,7 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPalette>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -101,7 +102,6 @@ class TstTheme : public QObject {
 
 private slots:
     void initTestCase() {
-        registerQuorvaneQmlModule();
         QVERIFY(FontRegistry::registerFonts());
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -210,8 +210,8 @@ private slots:
         QTest::newRow("dark, light host") << ThemeChoice::Dark << false << true;
     }
 
-    // Theme::follow: the preference and the host's palette decide, and a change of either
-    // switches the theme at once.
+    // The root window binds the theme to the preference and the host's palette: a change of
+    // either switches the theme at once.
     void themeFollowsPreferenceAndHost() {
         QFETCH(ThemeChoice, choice);
         QFETCH(bool, hostDark);
@@ -223,23 +223,26 @@ private slots:
 
         TestApp app;
         PreferencesNotifier *preferences = app.container().preferencesProvider();
-        SystemTheme system;
-        Theme theme;
-        theme.follow(preferences, &system);
-        QVERIFY(!theme.dark());
-        QSignalSpy switched(&theme, &Theme::darkChanged);
+        QQmlApplicationEngine engine;
+        engine.load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("Quorvane", 1, 0, "Theme"));
+        auto *system = engine.singletonInstance<SystemTheme *>(qmlTypeId("Quorvane", 1, 0, "SystemTheme"));
+        QVERIFY(theme && system);
+        QVERIFY(!theme->dark());
+        QSignalSpy switched(theme, &Theme::darkChanged);
 
         preferences->setThemeMode(choice);
         QGuiApplication::setPalette(hostDark ? darkHost : lightHost);
-        QTRY_COMPARE(system.dark(), hostDark);
-        QCOMPARE(theme.dark(), dark);
-        QCOMPARE(theme.current(), dark ? theme.darkTheme() : theme.lightTheme());
+        QTRY_COMPARE(system->dark(), hostDark);
+        QCOMPARE(theme->dark(), dark);
+        QCOMPARE(theme->current(), dark ? theme->darkTheme() : theme->lightTheme());
         QCOMPARE(switched.count(), dark ? 1 : 0);
 
         // The host turning light again only matters when following the system.
         QGuiApplication::setPalette(lightHost);
-        QTRY_VERIFY(!system.dark());
-        QCOMPARE(theme.dark(), choice == ThemeChoice::Dark);
+        QTRY_VERIFY(!system->dark());
+        QCOMPARE(theme->dark(), choice == ThemeChoice::Dark);
         QGuiApplication::setPalette(original);
     }
 

@@ -19,6 +19,8 @@ constexpr RouteDef routes[] = {
     {"/settings", "/settings", "SettingsPage", Shell, "", false, "pages/home/settings/SettingsPage.qml"},
     {"/settings/csv_view", "csv_view", "CSVViewPage", Root, "/settings", true,
      "pages/home/settings/CSVViewPage.qml"},
+    {"/settings/assistant_context", "assistant_context", "AssistantContextPage", Root, "/settings", false,
+     "pages/home/settings/AssistantContextPage.qml"},
 };
 
 constexpr NavItem items[] = {

@@ -28,6 +28,8 @@ const QHash<QString, IconGlyph> &iconTable() {
         {QStringLiteral("palette"), {0xe40a}},
         {QStringLiteral("table_chart"), {0xe265}},
         {QStringLiteral("visibility"), {0xe8f4}},
+        {QStringLiteral("chevron_right"), {0xe5cc}},
+        {QStringLiteral("content_copy"), {0xe14d}},
         {QStringLiteral("error_outline"), {0xe001}},
         {QStringLiteral("broken_image"), {0xe3ad}},
         {QStringLiteral("open_in_new"), {0xe89e}},

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "providers/preferences_notifier.h"
+#include "providers/theme_choice.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <QPointer>
-
-class SystemTheme;
 class ThemeData;
 Q_MOC_INCLUDE("collections/theme/theme_data.h")
-Q_MOC_INCLUDE("collections/theme/system_theme.h")
 
 // The theme every QML file takes its colours and sizes from: `Theme.current.primary`,
-// `Theme.current.cardRadius`, ... The root window calls follow() once (or sets `dark` itself);
+// `Theme.current.cardRadius`, ... The root window binds `dark` to the user's choice (isDark);
 // everything bound to `current` changes at once.
 class Theme : public QObject {
     Q_OBJECT
@@ -40,19 +36,11 @@ public:
     // Whether the theme choice shows the dark theme: System follows the host.
     Q_INVOKABLE [[nodiscard]] static bool isDark(ThemeChoiceNs::Value choice, bool systemDark);
 
-    // From now on `dark` follows the preference's theme mode and, for System, the host's dark
-    // mode. Replaces an earlier follow(); null arguments stop following.
-    Q_INVOKABLE void follow(PreferencesNotifier *preferences, SystemTheme *system);
-
 signals:
     void darkChanged();
 
 private:
-    void update();
-
     ThemeData *const m_light;
     ThemeData *const m_dark;
     bool m_isDark = false;
-    QPointer<PreferencesNotifier> m_preferences;
-    QPointer<SystemTheme> m_system;
 };

@@ -28,16 +28,6 @@ QJsonValue textJson(const std::optional<QString> &v) {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-std::optional<QString> readText(const QVariant &v) {
-    return v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-template<class E> std::optional<E> readLabel(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return enumFromLabel<E>(v.toString());
-}
-
 template<class E> QVariant labelVariant(const std::optional<E> &v) {
     return v ? QVariant(enumLabel(*v)) : QVariant();
 }
@@ -79,29 +69,6 @@ QJsonObject InfoState::toJson() const {
     o.insert(QStringLiteral("accountName"), textJson(accountName));
     o.insert(QStringLiteral("statementCsv"), textJson(statementCsv));
     return o;
-}
-
-StoredRecord InfoState::toStored() const {
-    return StoredRecord(QStringLiteral("InfoState"),
-                        {QVariant(id), optionalVariant(name), labelVariant(accountType),
-                         optionalVariant(hasBankAccount), labelVariant(bankAccounts),
-                         labelVariant(bankAccountType), labelVariant(bankAccountTypeLevel5),
-                         optionalVariant(accountName), optionalVariant(statementCsv)});
-}
-
-InfoState InfoState::fromStored(const StoredRecord &record) {
-    InfoState s;
-    s.id = record.key();
-    s.name = readText(record.property(1));
-    s.accountType = readLabel<SupabaseCustomerType>(record.property(2));
-    const QVariant has = record.property(3);
-    s.hasBankAccount = has.isValid() && !has.isNull() ? std::optional<bool>(has.toBool()) : std::nullopt;
-    s.bankAccounts = readLabel<BankAccounts>(record.property(4));
-    s.bankAccountType = readLabel<BankAccountType>(record.property(5));
-    s.bankAccountTypeLevel5 = readLabel<BankAccountTypeLevel5>(record.property(6));
-    s.accountName = readText(record.property(7));
-    s.statementCsv = readText(record.property(8));
-    return s;
 }
 
 QVariant InfoState::nameValue() const {

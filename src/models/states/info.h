@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/states/account_enums.h"
-#include "services/store/store_service.h"
 
 #include <QJsonObject>
 #include <QMetaType>
@@ -53,11 +52,6 @@ public:
     [[nodiscard]] QString toString() const;
     // Keys in field order; enumerations as value names ("k401Account"), absent as null.
     [[nodiscard]] QJsonObject toJson() const;
-
-    // Stored layout of the "InfoState" collection: property numbers 0-8.
-    [[nodiscard]] StoredRecord toStored() const;
-    // Labels that match no enumeration value read as absent; reading never fails.
-    [[nodiscard]] static InfoState fromStored(const StoredRecord &record);
 
     [[nodiscard]] QVariant nameValue() const;
     [[nodiscard]] QVariant accountTypeName() const;

@@ -15,12 +15,13 @@ AbstractButton {
     signal activated()
 
     implicitHeight: 40
-    implicitWidth: row.implicitWidth + 32
+    implicitWidth: implicitContentWidth + 32
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.PageTab
     Accessible.name: title
     Accessible.selected: selected
     onClicked: root.activated()
+    Accessible.onPressAction: root.activated()
     Keys.onReturnPressed: root.activated()
     Keys.onSpacePressed: root.activated()
 
@@ -32,23 +33,21 @@ AbstractButton {
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }
 
-    contentItem: Item {
-        RowLayout {
-            id: row
-            anchors.centerIn: parent
-            spacing: 8
-            MaterialIcon {
-                name: root.selected ? root.activeIconName : root.iconName
-                size: 22
-                color: root.selected ? Theme.current.primary : Theme.current.onSurfaceVariant
-            }
-            Label {
-                text: root.title
-                visible: root.selected
-                color: Theme.current.primary
-                font.weight: Font.DemiBold
-                Accessible.ignored: true
-            }
+    contentItem: RowLayout {
+        spacing: 8
+        MaterialIcon {
+            Layout.alignment: Qt.AlignCenter
+            name: root.selected ? root.activeIconName : root.iconName
+            size: 22
+            color: root.selected ? Theme.current.primary : Theme.current.onSurfaceVariant
+        }
+        Label {
+            Layout.alignment: Qt.AlignCenter
+            text: root.title
+            visible: root.selected
+            color: Theme.current.primary
+            font.weight: Font.DemiBold
+            Accessible.ignored: true
         }
     }
     Behavior on implicitWidth { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }

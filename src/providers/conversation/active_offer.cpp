@@ -1,11 +1,5 @@
 #include "providers/conversation/active_offer.h"
 
-#include "app/app_container.h"
-#include "providers/carousel/carousel_selection.h"
-#include "providers/info_notifier.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
-
 namespace {
 // A member's value as the records' text form writes it; null as "null".
 QString valueText(const OfferJsonValue &value) {
@@ -31,13 +25,11 @@ QString offerTextForm(const OfferJson &json) {
     return u'{' + members.join(QStringLiteral(", ")) + u'}';
 }
 
-std::optional<OfferForAssistant> activeOfferForAssistant(AppContainer &container) {
-    if (container.infoProvider()->state().bankAccounts == BankAccounts::asset) {
-        const auto offer = selectedOffer(container.depositProvider()->state(),
-                                         container.selectedDepositOfferIndex()->value());
+std::optional<OfferForAssistant> activeOfferForAssistant(const ActiveOfferSources &sources) {
+    if (sources.bankAccounts() == BankAccounts::asset) {
+        const auto offer = selectedOffer(sources.deposits(), sources.selectedDepositIndex());
         return offer ? std::optional(forAssistant(*offer)) : std::nullopt;
     }
-    const auto offer =
-        selectedOffer(container.creditProvider()->state(), container.selectedCreditsOfferIndex()->value());
+    const auto offer = selectedOffer(sources.credits(), sources.selectedCreditIndex());
     return offer ? std::optional(forAssistant(*offer)) : std::nullopt;
 }

@@ -7,7 +7,11 @@
 
 #include <optional>
 
-class AppContainer;
+#include "models/states/account_enums.h"
+#include "providers/supabase/credit_notifier.h"
+#include "providers/supabase/deposit_notifier.h"
+
+#include <functional>
 
 // The offer at `index` of the carousel's sequence of the feed's data (kept data too, also while
 // a further page loads), with `imageExternalUrl` blanked; nothing without data or when `index`
@@ -27,7 +31,16 @@ template<class State>
 // lists as "[a, b]", reward rates in their record text form. Not JSON.
 [[nodiscard]] QString offerTextForm(const OfferJson &json);
 
-// The offer the insights carousel shows, read once from the container's holders: the deposit
-// feed and selectedDepositOfferIndex for an asset profile, otherwise the credit feed and
-// selectedCreditsOfferIndex.
-[[nodiscard]] std::optional<OfferForAssistant> activeOfferForAssistant(AppContainer &container);
+// Where the offer shown by the insights carousel is read from. Each is read only when needed, so
+// asking about a deposit never creates the credit feed (and the other way round).
+struct ActiveOfferSources {
+    std::function<std::optional<BankAccounts>()> bankAccounts;
+    std::function<AsyncValue<DepositState>()> deposits;
+    std::function<int()> selectedDepositIndex;
+    std::function<AsyncValue<CreditState>()> credits;
+    std::function<int()> selectedCreditIndex;
+};
+
+// The offer the insights carousel shows, read once: the deposit feed and its selected index for
+// an asset profile, otherwise the credit feed and its selected index.
+[[nodiscard]] std::optional<OfferForAssistant> activeOfferForAssistant(const ActiveOfferSources &sources);

@@ -39,6 +39,12 @@ void GeminiModel::startStream(const Conversation &contents, GeminiStream *stream
                     QStringLiteral("no_api_key"), 0});
         return;
     }
+    if (!HttpService::isAllowedServiceUrl(m_baseUrl)) {
+        stream->failSoon(Failure{QStringLiteral("The assistant's address must be an https address "
+                                                "(QUORVANE_GEMINI_BASE_URL)."),
+                                 QStringLiteral("insecure_url"), 0});
+        return;
+    }
     QJsonArray wireContents;
     for (const ConversationEntry &entry : contents)
         wireContents.append(entry.toJson());
@@ -51,5 +57,5 @@ void GeminiModel::startStream(const Conversation &contents, GeminiStream *stream
     request.setRawHeader("x-goog-api-key", m_apiKey.toUtf8());
     qCDebug(lcAssistant) << "streaming a reply from" << HttpService::loggable(request.url()) << "with"
                          << contents.size() << "entries";
-    stream->attach(m_network->post(request, body), m_chunkDeadlineMs, m_apiKey);
+    stream->attach(m_network->post(request, body), m_chunkDeadlineMs, m_totalDeadlineMs, m_apiKey);
 }

@@ -11,13 +11,15 @@ class QNetworkAccessManager;
 
 // Handle of the generative model "models/gemini-1.5-pro-latest". Made with the API key and the
 // service's base address; requests carry no generation settings, no safety settings and no
-// system instruction. The key travels only in the x-goog-api-key header: never in the address,
+// system instruction. The address must be https (plain http only for this computer), and
+// redirects are not followed. The key travels only in the x-goog-api-key header: never in the address,
 // never in a log line or an error message.
 class GeminiModel : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *modelName = "models/gemini-1.5-pro-latest";
     static constexpr int defaultChunkDeadlineMs = 60000;
+    static constexpr int defaultTotalDeadlineMs = 5 * 60 * 1000;
 
     GeminiModel(QNetworkAccessManager *network, QString apiKey, QUrl baseUrl, QObject *parent = nullptr);
 
@@ -28,6 +30,9 @@ public:
     // Time allowed for the first bytes of a reply and between two reads of it.
     [[nodiscard]] int chunkDeadlineMs() const { return m_chunkDeadlineMs; }
     void setChunkDeadlineMs(int ms) { m_chunkDeadlineMs = ms; }
+    // Time allowed for a whole reply, however steadily its bytes arrive.
+    [[nodiscard]] int totalDeadlineMs() const { return m_totalDeadlineMs; }
+    void setTotalDeadlineMs(int ms) { m_totalDeadlineMs = ms; }
 
     // A chat whose history starts as `history`.
     [[nodiscard]] GeminiChat *startChat(Conversation history, QObject *parent = nullptr);
@@ -40,4 +45,5 @@ private:
     QString m_apiKey;
     QUrl m_baseUrl;
     int m_chunkDeadlineMs = defaultChunkDeadlineMs;
+    int m_totalDeadlineMs = defaultTotalDeadlineMs;
 };

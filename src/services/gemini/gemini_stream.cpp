@@ -11,6 +11,11 @@ GeminiStream::GeminiStream(QObject *parent)
         fail(Failure{QStringLiteral("The assistant did not answer in time."), QStringLiteral("timeout"),
                      m_status});
     });
+    m_totalDeadline.setSingleShot(true);
+    connect(&m_totalDeadline, &QTimer::timeout, this, [this] {
+        fail(Failure{QStringLiteral("The assistant's reply did not finish in time."),
+                     QStringLiteral("timeout"), m_status});
+    });
 }
 
 GeminiStream::~GeminiStream() {
@@ -20,15 +25,19 @@ GeminiStream::~GeminiStream() {
     }
 }
 
-void GeminiStream::attach(QNetworkReply *reply, int chunkDeadlineMs, const QString &secret) {
+void GeminiStream::attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDeadlineMs,
+                          const QString &secret) {
     Q_ASSERT(m_state == State::Waiting);
     m_state = State::Running;
     m_reply = reply;
     m_secret = secret;
     reply->setParent(this);
+    // Flow control: the reply buffers at most this much before it is read.
+    reply->setReadBufferSize(256 * 1024);
     connect(reply, &QNetworkReply::readyRead, this, &GeminiStream::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &GeminiStream::replyFinished);
     m_deadline.start(chunkDeadlineMs);
+    m_totalDeadline.start(totalDeadlineMs);
 }
 
 void GeminiStream::failSoon(const Failure &failure) {
@@ -45,11 +54,25 @@ void GeminiStream::readAvailable() {
     if (m_status == 0)
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = m_reply->readAll();
+    if (!withinLimits(bytes.size()))
+        return;
     if (m_status != 200) {
         m_errorBody += bytes;
         return;
     }
     deliver(m_parser.feed(bytes));
+}
+
+// Counts `bytes` more of the body; fails the stream once the body passes its limit.
+bool GeminiStream::withinLimits(qint64 bytes) {
+    m_bytesRead += bytes;
+    const bool error = m_status != 200;
+    if (m_bytesRead <= (error ? maxErrorBodyBytes : maxReplyBytes))
+        return true;
+    fail(Failure{error ? QStringLiteral("The assistant's error answer was too large (more than 64 KB).")
+                       : QStringLiteral("The assistant's answer was too large (more than 8 MB)."),
+                 QStringLiteral("too_large"), m_status});
+    return false;
 }
 
 bool GeminiStream::deliver(GeminiStreamParser::Output output) {
@@ -73,6 +96,8 @@ void GeminiStream::replyFinished() {
     if (m_status == 0)
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray rest = m_reply->readAll();
+    if (!withinLimits(rest.size()))
+        return;
     if (m_status == 200 && !deliver(m_parser.feed(rest)))
         return;
     if (m_status != 200)
@@ -98,6 +123,7 @@ void GeminiStream::replyFinished() {
         fail(*cut);
     } else {
         m_deadline.stop();
+        m_totalDeadline.stop();
         m_state = State::Finished;
         m_reply->deleteLater();
         emit finished();
@@ -109,6 +135,7 @@ void GeminiStream::fail(Failure failure) {
         return;
     m_state = State::Failed;
     m_deadline.stop();
+    m_totalDeadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

@@ -27,9 +27,14 @@ public:
     [[nodiscard]] bool isEnded() const { return m_state == State::Finished || m_state == State::Failed; }
     [[nodiscard]] int chunkCount() const { return m_chunkCount; }
 
+    // Whole reply and error bodies larger than these fail the stream (one event: SseReader).
+    static constexpr qint64 maxReplyBytes = 8 * 1024 * 1024;
+    static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
+
     // Reads `reply` (taking ownership) as an SSE body. The timer allows `chunkDeadlineMs` for the
-    // first bytes and between two reads. `secret` is blanked out of every failure message.
-    void attach(QNetworkReply *reply, int chunkDeadlineMs, const QString &secret);
+    // first bytes and between two reads, and `totalDeadlineMs` for the whole reply. `secret` is
+    // blanked out of every failure message.
+    void attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDeadlineMs, const QString &secret);
     // Ends a waiting stream with `failure` on the next turn of the event loop.
     void failSoon(const Failure &failure);
 
@@ -42,12 +47,15 @@ private:
     void readAvailable();
     void replyFinished();
     void fail(Failure failure);
+    [[nodiscard]] bool withinLimits(qint64 bytes);
     // Emits the parser's output; false when the stream ended (or died) meanwhile.
     bool deliver(GeminiStreamParser::Output output);
 
     State m_state = State::Waiting;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_deadline;
+    QTimer m_deadline;      // between two reads
+    QTimer m_totalDeadline; // for the whole reply
+    qint64 m_bytesRead = 0;
     GeminiStreamParser m_parser;
     QByteArray m_errorBody; // body of a non-200 answer
     QString m_secret;

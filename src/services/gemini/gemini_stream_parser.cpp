@@ -30,6 +30,11 @@ GeminiStreamParser::Output GeminiStreamParser::feed(QByteArrayView bytes) {
             m_sawFinishReason = true;
         out.chunks.append(std::move(parsed->value()));
     }
+    if (!m_failed && m_reader.tooLarge()) {
+        out.failure = failure(QStringLiteral("The assistant's answer was too large: one event passed 1 MB."),
+                              QStringLiteral("too_large"));
+        m_failed = true;
+    }
     return out;
 }
 

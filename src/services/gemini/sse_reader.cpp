@@ -4,6 +4,8 @@
 
 QList<SseReader::Event> SseReader::feed(QByteArrayView bytes) {
     QList<Event> out;
+    if (m_tooLarge)
+        return out;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     while (p < end) {
@@ -16,13 +18,26 @@ QList<SseReader::Event> SseReader::feed(QByteArrayView bytes) {
         }
         const char *stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
         m_line.append(p, stop - p);
+        if (overLimit())
+            break;
         if (stop == end)
             break;
         m_skipLf = *stop == '\r';
         p = stop + 1;
         takeLine(out);
+        if (overLimit())
+            break;
     }
     return out;
+}
+
+bool SseReader::overLimit() {
+    if (m_line.size() + m_data.size() <= m_maxEventBytes)
+        return false;
+    m_tooLarge = true;
+    m_line.clear();
+    m_data.clear();
+    return true;
 }
 
 void SseReader::takeLine(QList<Event> &out) {

@@ -1,5 +1,6 @@
 #include "services/http/http_service.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -9,30 +10,71 @@
 HttpService::HttpService(QObject *parent)
     : QObject(parent)
     , m_nam(new QNetworkAccessManager(this)) {
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
+bool HttpService::isAllowedServiceUrl(const QUrl &url) {
+    if (url.scheme() == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+namespace {
+// What one exchange has gathered so far; shared by the reply's handlers.
+struct Exchange {
+    QByteArray body;
+    bool timedOut = false;
+    qint64 tooLargeLimit = 0;
+};
+} // namespace
+
 void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
-                       int deadlineMs, QObject *context, Callback done) {
-    QNetworkReply *reply = m_nam->sendCustomRequest(request, verb, body);
+                       int deadlineMs, qint64 maxBodyBytes, QObject *context, Callback done) {
+    QNetworkRequest req(request);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_nam->sendCustomRequest(req, verb, body);
+    // Flow control: the reply buffers at most this much before it is read.
+    reply->setReadBufferSize(256 * 1024);
+    auto exchange = std::make_shared<Exchange>();
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    auto timedOut = std::make_shared<bool>(false);
-    connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    connect(deadline, &QTimer::timeout, reply, [reply, exchange] {
+        exchange->timedOut = true;
         reply->abort();
     });
     deadline->start(deadlineMs);
+    // The body is read as it arrives, so a flood is cut off at its limit instead of filling memory.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange, maxBodyBytes] {
+        if (exchange->tooLargeLimit)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 limit = status >= 200 && status < 300 ? maxBodyBytes : maxErrorBodyBytes;
+        exchange->body += reply->read(limit + 1 - exchange->body.size());
+        if (exchange->body.size() > limit) {
+            exchange->tooLargeLimit = limit;
+            exchange->body.clear();
+            reply->abort();
+        }
+    });
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, context, [reply, guard, timedOut, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, context, [reply, guard, exchange, done = std::move(done)] {
         reply->deleteLater();
         if (!guard)
             return;
         HttpResponse r;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
-        r.timedOut = *timedOut;
-        if (reply->error() != QNetworkReply::NoError && r.status == 0) {
+        if (!exchange->tooLargeLimit && reply->isOpen())
+            exchange->body += reply->readAll();
+        r.body = std::move(exchange->body);
+        r.timedOut = exchange->timedOut;
+        r.tooLargeLimit = exchange->tooLargeLimit;
+        if (reply->error() != QNetworkReply::NoError && !r.timedOut && !r.tooLargeLimit &&
+            (r.status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
+            // Connection-level failures only: an HTTP error status is read from the body.
             r.networkError = reply->error();
             r.networkErrorText = reply->errorString();
         }
@@ -50,9 +92,30 @@ Failure HttpService::failureFrom(const HttpResponse &response) {
         f.code = QStringLiteral("timeout");
         return f;
     }
+    if (response.tooLargeLimit) {
+        f.message = QStringLiteral("The server's answer was too large (more than %1).")
+                        .arg(response.tooLargeLimit >= 1024 * 1024
+                                 ? QStringLiteral("%1 MB").arg(response.tooLargeLimit / (1024 * 1024))
+                                 : QStringLiteral("%1 KB").arg(response.tooLargeLimit / 1024));
+        f.code = QStringLiteral("too_large");
+        return f;
+    }
     if (response.status == 0) {
         f.message = QStringLiteral("Could not reach the server: %1").arg(response.networkErrorText);
         f.code = QStringLiteral("network");
+        return f;
+    }
+    if (response.networkError != QNetworkReply::NoError) {
+        f.message =
+            QStringLiteral("The connection to the server was lost: %1").arg(response.networkErrorText);
+        f.code = QStringLiteral("network");
+        return f;
+    }
+    if (response.status >= 300 && response.status < 400) {
+        f.message =
+            QStringLiteral("The server answered with a redirect (HTTP status %1), which is not followed.")
+                .arg(response.status);
+        f.code = QStringLiteral("redirect");
         return f;
     }
     const QJsonObject body = QJsonDocument::fromJson(response.body).object();

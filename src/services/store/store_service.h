@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -11,9 +13,25 @@
 struct sqlite3;
 
 // Failure of the local store: not opened, cannot be opened, or a read or write that failed.
+// `kind` tells the causes apart that the user can act on.
 class StoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        Other,
+        NotOpen,
+        Damaged,           // not a database, or its pages fail the integrity check
+        DirectoryInTheWay, // a folder has the data file's name
+        DiskFull,          // no room left on the disk (or the user's quota)
+        ReadOnly,          // the file or its folder cannot be written
+        NewerVersion,      // written by a newer version of the program: read-only for this one
+    };
+    explicit StoreError(const std::string &message, Kind kind = Kind::Other)
+        : std::runtime_error(message)
+        , m_kind(kind) {}
+    [[nodiscard]] Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // One stored record: its property values indexed by property number (0 is the 64-bit key).
@@ -51,20 +69,40 @@ struct CollectionLayout {
 // The embedded local store: one SQLite file for the instance "default" in the user's documents
 // directory, holding the collections "InfoState" and "PreferencesState".
 // Opened once and kept open; every write is one durable transaction (WAL, synchronous=FULL).
+// The folder is private to the user (0700) and the file and its -wal/-shm side files are 0600.
+// A write updates only the columns this version knows, so columns added by a newer version keep
+// their values; a store whose schema version is newer than `schemaVersion` is never written.
 class StoreService {
 public:
     static constexpr qint64 sizeLimitBytes = 128LL * 1024 * 1024;
+    // Recorded in the file's user_version. Raise it when the layout changes.
+    static constexpr int schemaVersion = 1;
 
     StoreService() = default;
     ~StoreService();
     StoreService(const StoreService &) = delete;
     StoreService &operator=(const StoreService &) = delete;
 
-    // Opens the store in `directory` (the documents directory when empty). A second call while
-    // open keeps the instance already open. Throws StoreError when it cannot be opened.
+    // Opens the store in `directory` (the documents directory when empty) and checks its pages
+    // (quick_check) and columns. A second call while open keeps the instance already open.
+    // Throws StoreError when it cannot be opened; Kind::Damaged when the file is not a sound
+    // database (see setAsideDamaged).
     void initialize(const QString &directory = {});
     [[nodiscard]] bool isOpen() const { return m_db != nullptr; }
+    // The data file; known once initialize was called, even when opening failed.
     [[nodiscard]] QString filePath() const { return m_path; }
+    void close();
+
+    // Closes the store and renames the data file and its -wal/-shm side files to
+    // "<file>.damaged-<UTC time>" (plus "-wal"/"-shm") in the same folder; nothing is deleted.
+    // Returns the new name of the data file. Throws StoreError when a rename fails.
+    QString setAsideDamaged();
+
+    // Whether writes are refused because a newer version wrote the store.
+    [[nodiscard]] bool isReadOnly() const { return m_newerVersion; }
+    // "Collection.column" of every known column the file lacked when it was opened. They read as
+    // absent; a store that may be written gets them back, empty.
+    [[nodiscard]] const QStringList &missingColumns() const { return m_missingColumns; }
 
     // Record by key, or nothing. Throws StoreError when not initialised or on a read failure.
     [[nodiscard]] std::optional<StoredRecord> get(const CollectionLayout &layout, qint64 key) const;
@@ -79,7 +117,14 @@ public:
 private:
     void requireOpen() const;
     void exec(const char *sql);
+    void openFile();
+    void checkColumns();
+    [[nodiscard]] bool hasColumn(const char *collection, const char *column) const;
+    [[noreturn]] void raise(const QString &what) const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_newerVersion = false;
+    QStringList m_missingColumns;
+    QSet<QString> m_absentColumns; // known columns the file still lacks (read as NULL)
 };

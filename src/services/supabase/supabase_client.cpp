@@ -4,6 +4,7 @@
 #include "services/supabase/key_value_storage.h"
 #include "utils/logging.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -74,27 +75,43 @@ void SupabaseClient::initialize(const QUrl &url, const QString &anonKey, const S
         done(Failure{QStringLiteral("The backend address is not a valid URL."), QStringLiteral("config")});
         return;
     }
+    if (!HttpService::isAllowedServiceUrl(url)) {
+        done(Failure{QStringLiteral("The backend address must be an https address."),
+                     QStringLiteral("config")});
+        return;
+    }
     m_url = url;
     m_anonKey = anonKey;
+    m_sessionKey = sessionStorageKey(url, anonKey);
     m_options = options;
     if (!options.persistSession) {
         done(Done{});
         return;
     }
     QPointer<QObject> guard(context);
-    m_storage.read(QString::fromLatin1(sessionStorageKey), this,
-                   [this, guard, done](std::optional<QString> text) {
-                       if (text) {
-                           if (auto s = SupabaseSession::fromJsonText(*text)) {
-                               m_session = std::move(*s);
-                               scheduleRefresh();
-                               qCInfo(lcBackend) << "restored the stored backend session";
-                               emit sessionChanged();
-                           }
-                       }
-                       if (guard)
-                           done(Done{});
-                   });
+    m_storage.read(m_sessionKey, this, [this, guard, done](std::optional<QString> text) {
+        if (text) {
+            if (auto s = SupabaseSession::fromJsonText(*text)) {
+                m_session = std::move(*s);
+                scheduleRefresh();
+                qCInfo(lcBackend) << "restored the stored backend session";
+                emit sessionChanged();
+            }
+        }
+        if (guard)
+            done(Done{});
+    });
+}
+
+QString SupabaseClient::sessionStorageKey(const QUrl &url, const QString &anonKey) {
+    // The address without a trailing slash, query or user info, and a digest of the key (the key
+    // itself is public, but a short digest keeps the entry name readable).
+    QString address = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo |
+                                   QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+                          .toString();
+    const QByteArray digest =
+        QCryptographicHash::hash(anonKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("supabase.session ") + address + u' ' + QString::fromLatin1(digest);
 }
 
 void SupabaseClient::setServiceAccount(const QString &email, const QString &password) {
@@ -119,7 +136,8 @@ void SupabaseClient::tokenGrant(const QString &grantType, const QJsonObject &bod
     url.setQuery(QStringLiteral("grant_type=") + grantType);
     qCDebug(lcBackend).noquote() << "POST" << HttpService::loggable(url) << grantType;
     m_http.send(request(url, false), "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
-                m_options.requestDeadlineMs, context, [this, done](const HttpResponse &response) {
+                m_options.requestDeadlineMs, m_options.maxSessionBytes, context,
+                [this, done](const HttpResponse &response) {
                     if (!response.isSuccess()) {
                         done(HttpService::failureFrom(response));
                         return;
@@ -149,7 +167,7 @@ void SupabaseClient::signInWithPassword(const QString &email, const QString &pas
 void SupabaseClient::adoptSession(SupabaseSession session) {
     m_session = std::move(session);
     if (m_options.persistSession)
-        m_storage.write(QString::fromLatin1(sessionStorageKey), m_session->toJsonText());
+        m_storage.write(m_sessionKey, m_session->toJsonText());
     scheduleRefresh();
     emit sessionChanged();
 }
@@ -157,7 +175,7 @@ void SupabaseClient::adoptSession(SupabaseSession session) {
 void SupabaseClient::dropSession() {
     m_session.reset();
     m_refreshTimer.stop();
-    m_storage.remove(QString::fromLatin1(sessionStorageKey));
+    m_storage.remove(m_sessionKey);
     emit sessionChanged();
 }
 
@@ -256,7 +274,7 @@ void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QP
                 table);
     url.setQuery(query);
     qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
-    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, guard,
+    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, m_options.maxRowsBytes, guard,
                 [this, table, query, guard, done, mayRenew](const HttpResponse &response) {
                     if (response.status == 401 && mayRenew) {
                         // The server no longer accepts this token (revoked, or issued by an

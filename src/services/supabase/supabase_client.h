@@ -41,6 +41,9 @@ struct SupabaseClientOptions {
     bool detectSessionInUrl = true; // a desktop app receives no incoming links
     bool persistSession = true;
     int requestDeadlineMs = 20000;
+    // Largest answers read: a table's rows, and a sign-in or refresh answer.
+    qint64 maxRowsBytes = 8 * 1024 * 1024;
+    qint64 maxSessionBytes = 64 * 1024;
     // A token this close to expiry (at most half its lifetime) is refreshed before it is used,
     // and the timer refreshes it this long before it expires.
     int refreshMarginSeconds = 60;
@@ -54,7 +57,8 @@ class SupabaseClient : public QObject {
 public:
     SupabaseClient(HttpService &http, KeyValueStorage &storage, QObject *parent = nullptr);
 
-    // Keeps the address, key and options and restores a persisted session (no network request).
+    // Keeps the address, key and options and restores the session persisted for this backend (no
+    // network request). The address must be https, or plain http to this computer.
     void initialize(const QUrl &url, const QString &anonKey, const SupabaseClientOptions &options,
                     QObject *context, std::function<void(Result<Done>)> done);
     [[nodiscard]] bool isInitialized() const { return m_url.isValid() && !m_url.isEmpty(); }
@@ -72,7 +76,9 @@ public:
     void selectRows(const QString &table, const QUrlQuery &query, QObject *context,
                     std::function<void(Result<QJsonArray>)> done);
 
-    static constexpr const char *sessionStorageKey = "supabase.session";
+    // Where the session of the backend at `url` with public key `anonKey` is stored: a session
+    // belongs to the backend that issued it and is never sent to another one.
+    [[nodiscard]] static QString sessionStorageKey(const QUrl &url, const QString &anonKey);
 
 signals:
     void sessionChanged();
@@ -97,6 +103,7 @@ private:
     KeyValueStorage &m_storage;
     QUrl m_url;
     QString m_anonKey;
+    QString m_sessionKey; // storage key of this backend's session
     SupabaseClientOptions m_options;
     QString m_email;
     QString m_password;

@@ -1,6 +1,7 @@
 // Writes the sample offer catalogue (data/catalogue/catalogue.json) that the local backend serves
-// by default. Deterministic: the same program writes the same file. Usage:
-//   local-backend-seed OUTPUT.json
+// by default, and optionally the same rows as SQL for a PostgreSQL backend (backend/seed.sql, loaded
+// after backend/schema.sql). Deterministic: the same program writes the same files. Usage:
+//   local-backend-seed OUTPUT.json [OUTPUT.sql]
 // The row counts per category and customer type are chosen to give the app's paged feeds their
 // edge cases; README.md in tools/local-backend lists them, and this program checks them.
 #include "../json_text.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QUuid>
 
@@ -691,28 +692,125 @@ const QList<Column> creditColumns{
     {"imageDarkColor", "text", false},
 };
 
-QByteArray tableText(const QString &name, const QList<Column> &columns, const QJsonArray &rows) {
-    QByteArray out = "{\"name\": " + JsonText::string(name) + ",\n \"columns\": [";
-    for (qsizetype i = 0; i < columns.size(); ++i) {
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QJsonArray rows;
+};
+
+QByteArray tableText(const Table &table) {
+    QByteArray out = "{\"name\": " + JsonText::string(table.name) + ",\n \"columns\": [";
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
         JsonText::ObjectWriter c;
-        c.add(u"name", QString::fromLatin1(columns[i].name))
-            .add(u"type", QString::fromLatin1(columns[i].type));
-        if (columns[i].nullable)
+        c.add(u"name", QString::fromLatin1(table.columns[i].name))
+            .add(u"type", QString::fromLatin1(table.columns[i].type));
+        if (table.columns[i].nullable)
             c.add(u"nullable", true);
         out += (i == 0 ? "" : ", ") + c.text();
     }
     out += "],\n \"rows\": [\n";
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QJsonObject row = rows[r].toObject();
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const QJsonObject row = table.rows[r].toObject();
         JsonText::ObjectWriter w;
-        for (const Column &c : columns) {
+        for (const Column &c : table.columns) {
             if (!row.contains(QLatin1String(c.name)))
                 qFatal("row without %s", c.name);
             w.add(QString::fromLatin1(c.name), row.value(QLatin1String(c.name)));
         }
-        out += "  " + w.text() + (r + 1 < rows.size() ? ",\n" : "\n");
+        out += "  " + w.text() + (r + 1 < table.rows.size() ? ",\n" : "\n");
     }
     return out + " ]}";
+}
+
+// ---- SQL ------------------------------------------------------------------------------------
+
+// A standard SQL string literal (the file sets standard_conforming_strings, so only quotes double).
+QByteArray sqlText(const QString &text) {
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return '\'' + quoted.toUtf8() + '\'';
+}
+
+QByteArray sqlIdentifier(const char *name) {
+    return '"' + QByteArray(name) + '"';
+}
+
+// One value of a column in PostgreSQL's own syntax; JSON null is SQL NULL.
+QByteArray sqlValue(const Column &column, const QJsonValue &value) {
+    const QByteArray type(column.type);
+    if (value.isNull()) {
+        if (!column.nullable)
+            qFatal("null in required column %s", column.name);
+        return "NULL";
+    }
+    if (type == "text" || type == "timestamptz") {
+        if (!value.isString())
+            qFatal("column %s holds a non-text value", column.name);
+        return sqlText(value.toString());
+    }
+    if (type == "float8" || type == "int8") {
+        if (!value.isDouble())
+            qFatal("column %s holds a non-number value", column.name);
+        return JsonText::number(value.toDouble());
+    }
+    if (type == "bool")
+        return value.toBool() ? "true" : "false";
+    if (type == "text[]") {
+        QByteArrayList elements;
+        for (const QJsonValue &e : value.toArray())
+            elements << sqlText(e.toString());
+        return "ARRAY[" + elements.join(", ") + "]::text[]";
+    }
+    if (type == "jsonb")
+        return sqlText(QString::fromUtf8(JsonText::compact(value))) + "::jsonb";
+    qFatal("column %s has the unknown type %s", column.name, column.type);
+}
+
+// INSERT statements for every row, in table order (a table read without an order comes back in
+// this order from a freshly loaded table). Rows whose id is already present are left alone, so
+// the file can be run again.
+QByteArray tableSql(const Table &table) {
+    const QByteArray name = "public." + sqlIdentifier(table.name.toLatin1().constData());
+    QByteArrayList columns;
+    for (const Column &c : table.columns)
+        columns << sqlIdentifier(c.name);
+    QByteArray out = "INSERT INTO " + name + " (" + columns.join(", ") + ") VALUES\n";
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const QJsonObject row = table.rows[r].toObject();
+        QByteArrayList values;
+        for (const Column &c : table.columns)
+            values << sqlValue(c, row.value(QLatin1String(c.name)));
+        out += "  (" + values.join(", ") + (r + 1 < table.rows.size() ? "),\n" : ")\n");
+    }
+    out += "ON CONFLICT (\"id\") DO NOTHING;\n";
+    if (table.columns.first().type == QByteArrayLiteral("int8")) {
+        // Identity columns: later inserts continue after the seeded ids.
+        out += "DO $$ BEGIN PERFORM setval(pg_get_serial_sequence('" + name +
+               "', 'id'), (SELECT max(\"id\") FROM " + name + ")); END $$;\n";
+    }
+    return out + '\n';
+}
+
+QByteArray catalogueSql(const QList<Table> &tables) {
+    QByteArray out =
+        "-- The sample offer catalogue of Quorvane's local backend (fictional banks and offers).\n"
+        "-- Written by local-backend-seed from the same rows as data/catalogue/catalogue.json;\n"
+        "-- regenerate it rather than editing it. Run it after schema.sql.\n"
+        "SET standard_conforming_strings = on;\n"
+        "BEGIN;\n\n";
+    for (const Table &table : tables)
+        out += tableSql(table);
+    return out + "COMMIT;\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &contents) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents) != contents.size() ||
+        !out.commit()) {
+        QTextStream(stderr) << "cannot write " << path << ": " << out.errorString() << '\n';
+        return false;
+    }
+    return true;
 }
 
 QJsonArray categoryRows(const QString &column, const QStringList &categories) {
@@ -747,8 +845,8 @@ void check(bool condition, const char *what) {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: local-backend-seed OUTPUT.json\n";
+    if (argc != 2 && argc != 3) {
+        QTextStream(stderr) << "usage: local-backend-seed OUTPUT.json [OUTPUT.sql]\n";
         return 2;
     }
     QRandomGenerator rng(20240301);
@@ -779,23 +877,23 @@ int main(int argc, char *argv[]) {
     check(counts[QStringLiteral("rewards")][0] == 10, "personal rewards holds exactly 10 cards");
     check(counts[QStringLiteral("best")][1] == 11, "business best holds exactly 11 cards");
 
-    QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QTextStream(stderr) << "cannot write " << out.fileName() << ": " << out.errorString() << '\n';
+    const QList<Table> tables{
+        {QStringLiteral("Deposit"), depositColumns, deposits},
+        {QStringLiteral("Credit"), creditColumns, credits},
+        {QStringLiteral("DepositAvailableCategories"),
+         {{"id", "int8", false}, {"offerCategory", "text", false}},
+         categoryRows(QStringLiteral("offerCategory"), depositCategories)},
+        {QStringLiteral("CreditAvailableCategories"),
+         {{"id", "int8", false}, {"category", "text", false}},
+         categoryRows(QStringLiteral("category"), creditCategories)},
+    };
+    QByteArrayList tableTexts;
+    for (const Table &table : tables)
+        tableTexts << tableText(table);
+    if (!writeFile(QString::fromLocal8Bit(argv[1]), "{\"tables\": [\n" + tableTexts.join(",\n") + "\n]}\n"))
         return 1;
-    }
-    out.write("{\"tables\": [\n");
-    out.write(tableText(QStringLiteral("Deposit"), depositColumns, deposits) + ",\n");
-    out.write(tableText(QStringLiteral("Credit"), creditColumns, credits) + ",\n");
-    out.write(tableText(QStringLiteral("DepositAvailableCategories"),
-                        {{"id", "int8", false}, {"offerCategory", "text", false}},
-                        categoryRows(QStringLiteral("offerCategory"), depositCategories)) +
-              ",\n");
-    out.write(tableText(QStringLiteral("CreditAvailableCategories"),
-                        {{"id", "int8", false}, {"category", "text", false}},
-                        categoryRows(QStringLiteral("category"), creditCategories)) +
-              "\n");
-    out.write("]}\n");
+    if (argc == 3 && !writeFile(QString::fromLocal8Bit(argv[2]), catalogueSql(tables)))
+        return 1;
 
     QTextStream report(stdout);
     report << "rows per category (personal / business / student)\n";

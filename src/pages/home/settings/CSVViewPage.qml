@@ -1,8 +1,94 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Quorvane
 
-PlaceholderPage {
-    routeName: "CSVViewPage"
-    pushTargets: []
-    goTargets: []
+// The stored statement as a read-only table: column headings from its first row, one table row
+// per transaction. The table scrolls down with the page and sideways with its own scroll bar;
+// only the cells in view exist, so a long statement opens at once.
+Page {
+    id: root
+
+    // The statement's rows, as the settings screen read them.
+    required property var extra
+
+    Accessible.name: "CSVViewPage"
+    Accessible.description: qsTr("Statement")
+    header: SettingsTitleBar {
+        title: qsTr("Statement")
+    }
+
+    StatementViewModel {
+        id: statement
+        statement: root.extra
+    }
+
+    Label {
+        anchors.centerIn: parent
+        visible: statement.empty
+        text: qsTr("This statement has no rows.")
+        color: Theme.current.onSurfaceVariant
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    FontMetrics {
+        id: headingMetrics
+        font.family: Theme.current.bodyMedium.family
+        font.pixelSize: Theme.current.bodyMedium.pixelSize
+        font.weight: Font.Bold
+    }
+
+    HorizontalHeaderView {
+        id: headings
+        anchors.left: table.left
+        anchors.right: table.right
+        anchors.top: parent.top
+        visible: !statement.empty
+        syncView: table
+        clip: true
+        Accessible.role: Accessible.Row
+        Accessible.name: qsTr("Column headings")
+        delegate: StatementCell {
+            heading: true
+        }
+    }
+
+    TableView {
+        id: table
+        objectName: "statementTable"
+        anchors.top: headings.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        visible: !statement.empty
+        model: statement
+        clip: true
+        focus: true
+        columnSpacing: 20
+        boundsBehavior: Flickable.StopAtBounds
+        Accessible.role: Accessible.Table
+        Accessible.name: qsTr("Statement")
+        Keys.onDownPressed: verticalBar.increase()
+        Keys.onUpPressed: verticalBar.decrease()
+        Keys.onRightPressed: horizontalBar.increase()
+        Keys.onLeftPressed: horizontalBar.decrease()
+
+        // A column is as wide as the widest of its cells in view and its heading.
+        delegate: StatementCell {
+            required property int column
+            minimumWidth: headingMetrics.advanceWidth(statement.headerText(column))
+        }
+
+        ScrollBar.horizontal: ScrollBar {
+            id: horizontalBar
+            policy: ScrollBar.AlwaysOn
+            Accessible.name: qsTr("Scroll sideways")
+        }
+        ScrollBar.vertical: ScrollBar {
+            id: verticalBar
+            Accessible.name: qsTr("Scroll down")
+        }
+    }
 }

@@ -1,8 +1,84 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quorvane
 
-PlaceholderPage {
-    routeName: "SettingsPage"
-    pushTargets: ["InfoPage", "CSVViewPage"]
-    goTargets: []
+// The settings screen: the profile summary with its edit and statement buttons, the theme
+// choice, what the assistant receives, and the product line. The list can always be scrolled,
+// also when everything fits.
+Page {
+    id: root
+
+    Accessible.name: "SettingsPage"
+    Accessible.description: qsTr("Settings")
+
+    SettingsModel {
+        id: settingsModel
+        info: App.infoProvider
+        preferences: App.preferencesProvider
+        router: App.routerProvider
+    }
+
+    Flickable {
+        id: list
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(content.implicitHeight, height)
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: content
+            width: list.width
+            spacing: 0
+
+            UserInformationCard {
+                Layout.fillWidth: true
+                Layout.margins: 10
+                settings: settingsModel
+            }
+
+            SettingsListRow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                iconName: "palette"
+                title: qsTr("Theme")
+
+                ComboBox {
+                    id: themeChoice
+                    implicitWidth: 140
+                    model: settingsModel.themeChoices
+                    currentIndex: settingsModel.themeIndex
+                    Accessible.role: Accessible.ComboBox
+                    Accessible.name: qsTr("Theme")
+                    onActivated: index => settingsModel.chooseTheme(index)
+                    delegate: ItemDelegate {
+                        required property string modelData
+                        required property int index
+                        width: themeChoice.width
+                        text: modelData
+                        highlighted: themeChoice.highlightedIndex === index
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            SettingsLinkRow {
+                Layout.fillWidth: true
+                Layout.margins: 10
+                iconName: "smart_toy"
+                text: qsTr("What the assistant receives")
+                onClicked: settingsModel.viewAssistantContext()
+            }
+
+            ProductLine {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 10
+                Layout.bottomMargin: 20
+            }
+        }
+    }
 }

@@ -1,0 +1,35 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvane
+
+// One cell of the statement table, or one column heading: the cell's text form on one line.
+Item {
+    id: cell
+
+    required property string display
+    // Column headings are bold.
+    property bool heading: false
+    // The cell is at least this wide (its column heading's width); an empty column keeps a sliver
+    // so it is not taken for a hidden one.
+    property real minimumWidth: 0
+
+    implicitWidth: Math.max(label.implicitWidth, minimumWidth, 8)
+    implicitHeight: label.implicitHeight
+    Accessible.role: heading ? Accessible.ColumnHeader : Accessible.Cell
+    Accessible.name: display
+
+    Text {
+        id: label
+        anchors.fill: parent
+        text: cell.display
+        font.family: Theme.current.bodyMedium.family
+        font.pixelSize: Theme.current.bodyMedium.pixelSize
+        font.weight: cell.heading ? Font.Bold : Font.Normal
+        color: Theme.current.onSurface
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        topPadding: 14
+        bottomPadding: 14
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// The profile summary: a tinted card with the "User Information" header row and its edit button,
+// the profile table, and the statement row.
+Frame {
+    id: card
+
+    required property SettingsModel settings
+
+    padding: 0
+    Accessible.role: Accessible.Grouping
+    Accessible.name: qsTr("User Information")
+
+    background: Rectangle {
+        color: Qt.alpha(Theme.current.surfaceVariant, 0.2)
+        radius: Theme.current.cardRadius
+        border.width: Theme.current.cardOutlineWidth
+        border.color: Theme.current.cardOutlineColor
+    }
+
+    ColumnLayout {
+        width: card.availableWidth
+        spacing: 0
+
+        SettingsListRow {
+            Layout.fillWidth: true
+            iconName: "person"
+            title: qsTr("User Information")
+
+            Button {
+                id: edit
+                implicitWidth: 40
+                implicitHeight: 40
+                padding: 8
+                Accessible.name: qsTr("Edit profile")
+                onClicked: card.settings.editProfile()
+                Accessible.onPressAction: card.settings.editProfile()
+                contentItem: MaterialIcon {
+                    name: "edit"
+                    color: Theme.current.onPrimary
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.current.primary
+
+                    QvStateLayer {
+                        control: edit
+                        contentColor: Theme.current.onPrimary
+                        radius: 10
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: card.settings
+            delegate: ProfileTableRow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+            }
+        }
+
+        ProfileTableRow {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 4
+            label: qsTr("Statement CSV")
+            value: card.settings.hasStatement ? "" : qsTr("Haven't uploaded yet")
+
+            QvFilledButton {
+                visible: card.settings.hasStatement
+                y: -topInset
+                text: qsTr("View")
+                trailingIcon: "visibility"
+                iconSpacing: 5
+                onClicked: card.settings.viewStatement()
+                Accessible.onPressAction: card.settings.viewStatement()
+            }
+        }
+    }
+}

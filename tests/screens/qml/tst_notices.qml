@@ -1,0 +1,31 @@
+import QtQuick
+import QtTest
+import Quorvane
+import QuorvaneTest
+
+// A failure reported while the app runs shows one notice with its fixed text, then hides.
+TestCase {
+    id: testCase
+    name: "Notices"
+    when: windowShown
+
+    Component {
+        id: mainApp
+        MainApp {}
+    }
+
+    function test_noticeShowsThenHides() {
+        Harness.setProfile("new")
+        const window = createTemporaryObject(mainApp, testCase)
+        tryVerify(() => Harness.findByName(window, "OnboardingPage") !== null)
+
+        Harness.reportFailure("a detail for the log only", "Something failed.")
+        let notice = null
+        tryVerify(() => (notice = Harness.findByName(window, "Something failed.")) !== null)
+        verify(Harness.findByName(window, "a detail for the log only") === null)
+        notice.duration = 50
+        notice.show("Newest wins.")
+        tryVerify(() => Harness.findByName(window, "Newest wins.") !== null)
+        tryVerify(() => Harness.findByName(window, "Newest wins.") === null)
+    }
+}

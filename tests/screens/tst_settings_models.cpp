@@ -1,0 +1,244 @@
+#include "app/app_container.h"
+#include "extensions/strings/string_extensions.h"
+#include "pages/home/settings/assistant_context_model.h"
+#include "pages/home/settings/settings_model.h"
+#include "pages/home/settings/statement_view_model.h"
+#include "providers/conversation/conversation_texts.h"
+#include "providers/info_notifier.h"
+#include "providers/preferences_notifier.h"
+#include "services/csv/csv_service.h"
+#include "test_app.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+using Rows = QList<QStringList>;
+
+InfoState withoutBankAccount() {
+    InfoState s;
+    s.name = QStringLiteral("Ada");
+    s.accountType = SupabaseCustomerType::student;
+    s.hasBankAccount = false;
+    s.bankAccounts = BankAccounts::liability;
+    s.bankAccountType = BankAccountType::checking;
+    return s;
+}
+
+InfoState withBankAccount() {
+    InfoState s;
+    s.name = QStringLiteral("Ben");
+    s.accountType = SupabaseCustomerType::business;
+    s.hasBankAccount = true;
+    s.bankAccounts = BankAccounts::asset;
+    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::accumulatedDepletion;
+    s.accountName = QStringLiteral("Operations");
+    s.statementCsv = QStringLiteral("Date,Amount\n01/02,5");
+    return s;
+}
+
+QStringList flatten(const QList<ProfileRow> &rows) {
+    QStringList out;
+    for (const ProfileRow &r : rows)
+        out << r.label << r.value;
+    return out;
+}
+
+// Every cell of the model as shown, header texts first.
+Rows shown(const StatementViewModel &model) {
+    Rows out;
+    QStringList header;
+    for (int c = 0; c < model.columnCount(); ++c)
+        header << model.headerData(c, Qt::Horizontal).toString();
+    out << header;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row << model.data(model.index(r, c)).toString();
+        out << row;
+    }
+    return out;
+}
+} // namespace
+
+class TstSettingsModels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void capitalize_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored label") << "asset"
+                                      << "Asset";
+        QTest::newRow("already capital") << "Insurance Account"
+                                         << "Insurance Account";
+        QTest::newRow("one letter") << "a"
+                                    << "A";
+        QTest::newRow("rest unchanged") << "sAVINGS"
+                                        << "SAVINGS";
+        QTest::newRow("accented") << u"\u00e9clair"_qs << u"\u00c9clair"_qs;
+        QTest::newRow("upper form longer") << u"\u00dfa"_qs << "SSa";
+        QTest::newRow("digit first") << "401k"
+                                     << "401k";
+        QTest::newRow("outside the basic plane") << u"\U00010428x"_qs << u"\U00010400x"_qs;
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void capitalize() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(StringExtensions::capitalize(text), expected);
+    }
+
+    void profileRows_data() {
+        QTest::addColumn<InfoState>("profile");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("without bank account")
+            << withoutBankAccount()
+            << QStringList{"Name",         "Ada",       "User Account Type", "Student",
+                           "Bank Account", "Liability", "Bank Account Type", "Checking"};
+        // The account category is the stored label as it is, small letters included.
+        QTest::newRow("with bank account")
+            << withBankAccount()
+            << QStringList{
+                   "Name",  "Ben",          "User Account Type", "Business",         "Bank Account",
+                   "Asset", "Account Name", "Operations",        "Account Category", "Accumulated depletion"};
+        QTest::newRow("empty profile")
+            << InfoState() << QStringList{"Name",         "N/A", "User Account Type", "N/A",
+                                          "Bank Account", "N/A", "Bank Account Type", "N/A"};
+        InfoState missing = withBankAccount();
+        missing.accountName.reset();
+        missing.bankAccountTypeLevel5.reset();
+        QTest::newRow("bank account, details missing")
+            << missing
+            << QStringList{"Name",         "Ben", "User Account Type", "Business", "Bank Account", "Asset",
+                           "Account Name", "N/A", "Account Category",  "N/A"};
+        InfoState emptyName = withoutBankAccount();
+        emptyName.name = QString();
+        QTest::newRow("empty name is present")
+            << emptyName << QStringList{"Name",         "",          "User Account Type", "Student",
+                                        "Bank Account", "Liability", "Bank Account Type", "Checking"};
+    }
+    void profileRows() {
+        QFETCH(InfoState, profile);
+        QFETCH(QStringList, expected);
+        QCOMPARE(flatten(SettingsModel::profileRows(profile)), expected);
+    }
+
+    // A change of values updates rows in place; another set of rows replaces the list. The theme
+    // choice ignores positions outside the three choices.
+    void settingsModelFollowsTheHolders() {
+        TestApp app;
+        InfoNotifier *info = app.container().infoProvider();
+        PreferencesNotifier *preferences = app.container().preferencesProvider();
+        info->setState([](const InfoState &) { return withoutBankAccount(); });
+        SettingsModel model;
+        model.setInfo(info);
+        model.setPreferences(preferences);
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(!model.hasStatement());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        info->setState([](InfoState s) {
+            s.name = QStringLiteral("Ada Lovelace");
+            return s;
+        });
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(model.data(model.index(0), SettingsModel::ValueRole).toString(), "Ada Lovelace");
+        QCOMPARE(reset.size(), 0);
+
+        info->setState([](const InfoState &) { return withBankAccount(); });
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 5);
+        QVERIFY(model.hasStatement());
+
+        QSignalSpy theme(&model, &SettingsModel::themeIndexChanged);
+        model.chooseTheme(2);
+        QCOMPARE(preferences->themeMode(), ThemeChoice::Dark);
+        QCOMPARE(model.themeIndex(), 2);
+        QCOMPARE(theme.size(), 1);
+        model.chooseTheme(-1);
+        model.chooseTheme(3);
+        QCOMPARE(preferences->themeMode(), ThemeChoice::Dark);
+        QCOMPARE(SettingsModel::themeChoices(), (QStringList{"System", "Light", "Dark"}));
+    }
+
+    void statementTable_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<Rows>("expected");
+        QTest::newRow("rows") << "Date,Description,Amount\n12/24/2024,Amazon,42"
+                              << Rows{{"Date", "Description", "Amount"}, {"12/24/2024", "Amazon", "42"}};
+        QTest::newRow("header only") << "Date,Amount" << Rows{{"Date", "Amount"}};
+        QTest::newRow("number forms")
+            << "Amount,Memo,Code\n12.50,null,007\n-0.0,,1e21"
+            << Rows{{"Amount", "Memo", "Code"}, {"12.5", "null", "7"}, {"-0.0", "null", "1e+21"}};
+        QTest::newRow("short and long rows")
+            << "Date,Amount\n01/02,5,extra,more\n01/03\n"
+            << Rows{{"Date", "Amount", "", ""}, {"01/02", "5", "extra", "more"}, {"01/03", "", "", ""}};
+        QTest::newRow("apostrophe stays in the cell")
+            << "Shop,Amount\nBaker's,4\nO'Neil's \"Deli\",5"
+            << Rows{{"Shop", "Amount"}, {"Baker's", "4"}, {"O'Neil's \"Deli\"", "5"}};
+        QTest::newRow("empty") << "" << Rows{{}};
+    }
+    void statementTable() {
+        QFETCH(QString, stored);
+        QFETCH(Rows, expected);
+        StatementViewModel model;
+        const QVariant handed = QVariant::fromValue(CSVService::instance().convertStoredToList(stored));
+        model.setStatement(handed);
+        QCOMPARE(shown(model), expected);
+        QCOMPARE(model.empty(), stored.isEmpty());
+        // The rows are read where the caller left them, not copied.
+        QCOMPARE(static_cast<const void *>(&model.table()), handed.constData());
+    }
+
+    // Rows handed over as plain lists show the same way.
+    void statementFromLists() {
+        StatementViewModel model;
+        model.setStatement(QVariantList{QVariantList{"Date", "Amount"},
+                                        QVariantList{"01/02", 12.5, QVariant()},
+                                        QVariantList{"01/03", qint64(7)}});
+        QCOMPARE(shown(model), (Rows{{"Date", "Amount", ""}, {"01/02", "12.5", "null"}, {"01/03", "7", ""}}));
+        model.setStatement(QVariantList{});
+        QVERIFY(model.empty());
+        QCOMPARE(model.columnCount(), 0);
+    }
+
+    // The page's texts are the engine's priming turns for the current profile, and follow it.
+    void assistantContextFollowsTheProfile() {
+        TestApp app;
+        InfoNotifier *info = app.container().infoProvider();
+        info->setState([](const InfoState &) { return withBankAccount(); });
+        AssistantContextModel model;
+        model.setInfo(info);
+        QCOMPARE(model.entries(), ConversationTexts::primingHistory(info->state()));
+        QCOMPARE(model.rowCount(), 18);
+        QCOMPARE(model.data(model.index(0), AssistantContextModel::HeadingRole).toString(), "Sent as you");
+        QCOMPARE(model.data(model.index(1), AssistantContextModel::HeadingRole).toString(),
+                 "Sent as the assistant's answer");
+
+        // Only the statement and profile turns change with the profile.
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        info->setState([](const InfoState &) { return withoutBankAccount(); });
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+        QVERIFY(model.data(model.index(2), AssistantContextModel::TextRole)
+                    .toString()
+                    .contains("```csv\n          null\n"));
+        QCOMPARE(model.entries(), ConversationTexts::primingHistory(info->state()));
+
+        model.copyEntry(4);
+        QCOMPARE(QGuiApplication::clipboard()->text(), model.entries().at(4).text());
+        model.copyEntry(18); // outside the list: nothing
+        QCOMPARE(QGuiApplication::clipboard()->text(), model.entries().at(4).text());
+        QVERIFY(AssistantContextModel::offerMessageForm().contains("Question: <your question>"));
+    }
+};
+
+QTEST_MAIN(TstSettingsModels)
+#include "tst_settings_models.moc"

@@ -1,0 +1,324 @@
+"""Walks through the running quorvane program through its accessibility tree (AT-SPI), as a
+screen-reader user would, saving a screenshot of every screen it passes.
+
+Started by run-walkthrough.sh inside a private X server and D-Bus session. Starts an unlocked
+gnome-keyring, the local backend and the program, and stops every one of them on the way out,
+whatever happens. Every wait has a deadline, and so has the whole run.
+"""
+
+import argparse
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+STEP_TIMEOUT = 30.0  # seconds for one screen to appear
+RUN_TIMEOUT = 300  # seconds for the whole walkthrough
+
+# The local backend's demo credentials (local-backend --help).
+ANON_KEY = "local-anon-key"
+EMAIL = "demo@quorvane.local"
+PASSWORD = "local-demo-password"
+GEMINI_KEY = "local-gemini-key"
+
+
+class WalkthroughError(Exception):
+    pass
+
+
+class Interrupted(WalkthroughError):
+    pass
+
+
+def walkthrough(ui):
+    """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
+    on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
+    does), `ui.screenshot(name)` saves <name>.png once the screen has settled."""
+    ui.expect("OnboardingPage", role="label")
+    ui.screenshot("01-welcome")
+    ui.press("InfoPage")
+    ui.expect("InfoPage", role="label")
+    ui.screenshot("02-questions-first-section")
+
+
+# ---- processes ------------------------------------------------------------------------------
+
+
+class Processes:
+    """Child processes, each in its own process group, stopped in reverse order of starting."""
+
+    def __init__(self, work):
+        self.work = work
+        self.running = []
+
+    def start(self, name, args, env=None, stdin=None):
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
+                                stdout=log, stderr=log,
+                                start_new_session=True)
+        if stdin is not None:
+            proc.stdin.write(stdin)
+            proc.stdin.close()
+        self.running.append((name, proc, log))
+        return proc
+
+    def log(self, name):
+        path = os.path.join(self.work, name + ".log")
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stop_all(self):
+        for name, proc, log in reversed(self.running):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                    proc.wait(timeout=5)
+                except (subprocess.TimeoutExpired, ProcessLookupError):
+                    try:
+                        os.killpg(proc.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                    proc.wait(timeout=5)
+            log.close()
+        self.running = []
+
+
+def wait_for(what, check, timeout=STEP_TIMEOUT, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise WalkthroughError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def session_has(name):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "NameHasOwner", GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"),
+                          Gio.DBusCallFlags.NONE, 2000, None)
+    return reply.unpack()[0]
+
+
+def start_backend(procs, build):
+    proc = procs.start("backend", [os.path.join(build, "tools/local-backend/local-backend"), "--port", "0",
+                                   "--request-log", os.path.join(procs.work, "requests.jsonl")])
+
+    def address():
+        if proc.poll() is not None:
+            raise WalkthroughError("the local backend ended: " + procs.log("backend"))
+        first = procs.log("backend").split("\n", 1)[0]
+        return first[len("listening on "):] if first.startswith("listening on ") else None
+
+    return wait_for("the local backend", address)
+
+
+# ---- screenshots ----------------------------------------------------------------------------
+
+
+def framebuffer_png(path, box=None):
+    """The X server's screen (an XWD file Xvfb keeps up to date) as PNG bytes, cropped to `box`
+    (x, y, width, height) when given."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32 or byte_order != 0:
+        raise WalkthroughError("unexpected framebuffer format: %d bits, byte order %d" % (bits_per_pixel, byte_order))
+    pixels = data[header_size + ncolors * 12:]
+    left, top = 0, 0
+    if box:
+        left, top = max(0, box[0]), max(0, box[1])
+        width, height = min(width - left, box[2]), min(height - top, box[3])
+    raw = bytearray()
+    for y in range(top, top + height):
+        start = y * bytes_per_line + left * 4
+        row = pixels[start: start + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]  # BGRX in memory
+        raw += b"\0" + rgb
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
+
+
+# ---- the accessibility tree -----------------------------------------------------------------
+
+
+class Ui:
+    def __init__(self, app, framebuffer, screenshots):
+        self.app = app
+        self.framebuffer = framebuffer
+        self.screenshots = screenshots
+        self.saved = []
+
+    def nodes(self, showing_only=True):
+        """Every node of the program's tree, depth first; only those on screen by default."""
+        stack = [self.app]
+        while stack:
+            node = stack.pop()
+            try:
+                states = node.getState()
+                if showing_only and node is not self.app and not states.contains(pyatspi.STATE_SHOWING):
+                    continue
+                yield node
+                stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+            except GLib.Error:
+                continue  # the node went away while we looked
+
+    def find(self, name, role=None):
+        for node in self.nodes():
+            try:
+                if node.name == name and (role is None or node.getRoleName() == role):
+                    return node
+            except GLib.Error:
+                continue
+        return None
+
+    def expect(self, name, role=None, timeout=STEP_TIMEOUT):
+        return wait_for("%s%s" % (name, " (" + role + ")" if role else ""), lambda: self.find(name, role), timeout)
+
+    def press(self, name, role=None):
+        node = self.expect(name, role)
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if os.environ.get("WALKTHROUGH_DEBUG"):
+            print("  actions of %s: %s" % (name, names), flush=True)
+        for i, action_name in enumerate(names):
+            if action_name.lower() in ("press", "click", "activate"):
+                done = action.doAction(i)
+                if os.environ.get("WALKTHROUGH_DEBUG"):
+                    print("  %s -> %s" % (action_name, done), flush=True)
+                return
+        raise WalkthroughError("%s has no press action" % name)
+
+    def screenshot(self, name):
+        # Once two reads a moment apart agree, the screen has settled.
+        previous = None
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            time.sleep(0.3)
+            image = framebuffer_png(self.framebuffer, self.window_box())
+            if image == previous:
+                break
+            previous = image
+        path = os.path.join(self.screenshots, name + ".png")
+        with open(path, "wb") as f:
+            f.write(image)
+        self.saved.append(path)
+        print("  screenshot %s (%d KiB)" % (path, len(image) // 1024), flush=True)
+
+    def window_box(self):
+        """The program's window on the screen, or None for the whole screen."""
+        for i in range(self.app.childCount):
+            try:
+                frame = self.app.getChildAtIndex(i)
+                if frame.getRoleName() == "frame":
+                    e = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    if e.width > 0 and e.height > 0:
+                        return (e.x, e.y, e.width, e.height)
+            except (GLib.Error, NotImplementedError):
+                continue
+        return None
+
+    def describe(self):
+        lines = []
+        for node in self.nodes():
+            try:
+                lines.append("  %s %r" % (node.getRoleName(), node.name))
+            except GLib.Error:
+                pass
+        return "\n".join(lines)
+
+
+def find_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except GLib.Error:
+            continue
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--framebuffer", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+
+    def out_of_time(signum, frame):
+        raise WalkthroughError("the walkthrough took longer than %d s" % RUN_TIMEOUT)
+
+    def stopped(signum, frame):
+        raise Interrupted("stopped by signal %d" % signum)
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
+    signal.alarm(RUN_TIMEOUT)
+
+    procs = Processes(args.work)
+    ui = None
+    try:
+        procs.start("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                    stdin=b"walkthrough")
+        wait_for("the keyring", lambda: session_has("org.freedesktop.secrets"))
+        url = start_backend(procs, args.build)
+
+        env = dict(os.environ)
+        env.update({
+            "QUORVANE_SUPABASE_URL": url, "QUORVANE_SUPABASE_ANON_KEY": ANON_KEY,
+            "QUORVANE_EMAIL": EMAIL, "QUORVANE_PASSWORD": PASSWORD,
+            "QUORVANE_GEMINI_API_KEY": GEMINI_KEY, "QUORVANE_GEMINI_BASE_URL": url,
+            "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        })
+        app_proc = procs.start("quorvane", [os.path.join(args.build, "src/quorvane")], env=env)
+
+        def app_up():
+            if app_proc.poll() is not None:
+                raise WalkthroughError("quorvane ended with %s:\n%s" % (app_proc.returncode, procs.log("quorvane")))
+            return find_app(app_proc.pid)
+
+        ui = Ui(wait_for("quorvane in the accessibility tree", app_up), args.framebuffer, args.screenshots)
+        walkthrough(ui)
+        print("walkthrough passed: %d screenshots in %s" % (len(ui.saved), args.screenshots))
+        return 0
+    except WalkthroughError as e:
+        print("walkthrough FAILED: %s" % e, file=sys.stderr)
+        if ui is not None and not isinstance(e, Interrupted):
+            try:
+                print("on screen:\n" + ui.describe(), file=sys.stderr)
+                ui.screenshot("failure")
+            except Exception as inner:  # the report must not hide the first error
+                print("(could not describe the screen: %s)" % inner, file=sys.stderr)
+        for name in ("quorvane", "backend"):
+            try:
+                print("---- %s log (end) ----\n%s" % (name, procs.log(name)[-3000:]), file=sys.stderr)
+            except OSError:
+                pass
+        return 1
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)  # let the stopping finish
+        procs.stop_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
