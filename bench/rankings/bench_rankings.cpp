@@ -103,14 +103,25 @@ struct Screen {
         harness->container().routerProvider()->push(QStringLiteral("DepositExpandedPage"));
         return ui::waitForName(window, QStringLiteral("Offers"), 10000) != nullptr;
     }
-    // Scrolls the list to its end until the category is exhausted.
-    bool scrollToTheEnd() const {
+    // Scrolls the list a screen at a time, as a reader would, until its end shows.
+    static void scrollThrough(QQuickItem *list) {
+        list->setProperty("contentY", list->property("originY").toReal());
+        while (!list->property("atYEnd").toBool()) {
+            list->setProperty("contentY", list->property("contentY").toReal() + list->height() * 0.9);
+            QTest::qWait(5);
+        }
+    }
+    // Scrolls the list to its end until the category is exhausted; `step` scrolls a screen at a
+    // time, otherwise it jumps to the end.
+    bool scrollToTheEnd(bool step) const {
         QQuickItem *list = ui::findByName(window->contentItem(), QStringLiteral("Offers"));
         if (!list)
             return false;
         feed()->pagedOffers()->setFetchMoreDebounce(0);
         while (!feed()->exhausted()) {
             const int before = feed()->pagedOffers()->count();
+            if (step)
+                scrollThrough(list);
             QMetaObject::invokeMethod(list, "positionViewAtEnd");
             if (!QTest::qWaitFor(
                     [&] { return feed()->pagedOffers()->count() > before || feed()->exhausted(); }, 20000))
@@ -118,6 +129,8 @@ struct Screen {
             if (!settle())
                 return false;
         }
+        if (step)
+            scrollThrough(list);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTest::qWait(20);
         return true;
@@ -131,14 +144,13 @@ int decodesWhileScrolling() {
     Screen screen(backend);
     if (!screen.window || !screen.settle() || !screen.openList())
         return 1;
-    const int decodesBefore = OfferLogoCache::instance().decodeCount();
     QElapsedTimer timer;
     timer.start();
     int offers = 0;
     for (const QVariant &info :
          screen.harness->container().depositCategoriesProvider()->distinctCategories()) {
         const QString category = info.value<OfferCategoryInfo>().name;
-        if (!screen.choose(category) || !screen.scrollToTheEnd())
+        if (!screen.choose(category) || !screen.scrollToTheEnd(true))
             return 1;
         offers += screen.feed()->pagedOffers()->count();
     }
@@ -147,7 +159,7 @@ int decodesWhileScrolling() {
         for (const SupabaseDeposit &d : rows)
             texts.insert(d.imageExternalUrl);
     out << "scrolled " << offers << " deposit offers in every category in " << timer.elapsed() << " ms\n"
-        << "logo decodes: " << OfferLogoCache::instance().decodeCount() - decodesBefore
+        << "logo decodes in this run: " << OfferLogoCache::instance().decodeCount()
         << ", distinct logo texts: " << texts.size() << Qt::endl;
     return 0;
 }
@@ -168,7 +180,7 @@ int memoryWithManyOffers(int count) {
     const double none = residentMiB();
     QElapsedTimer timer;
     timer.start();
-    if (!screen.choose(QStringLiteral("savings")) || !screen.scrollToTheEnd())
+    if (!screen.choose(QStringLiteral("savings")) || !screen.scrollToTheEnd(false))
         return 1;
     const qint64 ms = timer.elapsed();
     QTest::qWait(200);

@@ -261,6 +261,27 @@ private slots:
         QCOMPARE(depositRequests(), 0);
     }
 
+    void keyboardMovesAlongChipsAndBars() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QQuickItem *strip = s->wait(QStringLiteral("Categories"));
+        QVERIFY(strip);
+        strip->forceActiveFocus();
+        QTest::keyClick(s->window, Qt::Key_Right); // Checking -> Savings
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(feed->currentCategory(), QStringLiteral("savings"), 10000);
+
+        QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
+        QVERIFY(chart);
+        chart->forceActiveFocus();
+        const QList<OfferChartValue> values = s->app().depositChartValues()->values();
+        QTest::keyClick(s->window, Qt::Key_Right); // the first bar
+        QTest::keyClick(s->window, Qt::Key_Right); // the second
+        const QList<QQuickItem *> named = ui::findAllByName(chart, values.at(1).tooltip);
+        QCOMPARE(named.size(), 2); // the bar and the bubble showing its tooltip
+    }
+
     void categoryListFailedOrLoadingShowsNoStrip_data() {
         QTest::addColumn<bool>("failed");
         QTest::newRow("failed") << true;

@@ -35,6 +35,8 @@ AbstractButton {
 
     onClicked: LinkOpener.ask(card.link)
     Accessible.onPressAction: LinkOpener.ask(card.link)
+    Keys.onReturnPressed: LinkOpener.ask(card.link)
+    Keys.onEnterPressed: LinkOpener.ask(card.link)
 
     background: Rectangle {
         color: "transparent"
