@@ -8,7 +8,4 @@ list(APPEND QUORVANE_QML
     pages/home/rankings/expanded/DepositExpandedPage.qml
     pages/home/settings/CSVViewPage.qml
     pages/home/settings/SettingsPage.qml
-    pages/onboarding/OnboardingPage.qml
-    pages/onboarding/info/CSVEditPage.qml
-    pages/onboarding/info/InfoPage.qml
 )

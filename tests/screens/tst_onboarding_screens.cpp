@@ -1,0 +1,266 @@
+#include "app/app_container.h"
+#include "collections/routes/router.h"
+#include "local_backend.h"
+#include "modules/onboarding/statement_import.h"
+#include "pages/onboarding/info/info_pager.h"
+#include "providers/info_notifier.h"
+#include "services/store/store_service.h"
+#include "test_app.h"
+#include "ui_helpers.h"
+#include "utils/error_reporter.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fixture(const QString &name) {
+    return qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name;
+}
+
+// The first object of type T that some shown screen item owns.
+template<class T> T *findObject(QQuickItem *item, const QString &objectName = {}) {
+    if (!item)
+        return nullptr;
+    if (T *found = item->findChild<T *>(objectName))
+        return found;
+    for (QQuickItem *child : item->childItems())
+        if (T *found = findObject<T>(child, objectName))
+            return found;
+    return nullptr;
+}
+
+// The real root view on a temporary store, driven like a person would.
+class Screens {
+public:
+    Screens() {
+        engine.addImportPath(u"qrc:/"_s);
+        engine.load(QUrl(u"qrc:/Quorvane/MainApp.qml"_s));
+        window = ui::mainWindow(engine);
+    }
+
+    [[nodiscard]] AppRouter *router() const { return app.container().routerProvider(); }
+    [[nodiscard]] InfoNotifier *profile() const { return app.container().infoProvider(); }
+
+    // The profile as the store file holds it, read through a fresh connection.
+    [[nodiscard]] InfoState stored() const {
+        const auto services = app.reopen();
+        services->store().initialize(services->storeDirectory());
+        return InfoNotifier(services->store(), services->errors()).state();
+    }
+
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return ui::waitForName(window, name); }
+    [[nodiscard]] InfoPager *pager() const { return findObject<InfoPager>(window->contentItem()); }
+    [[nodiscard]] StatementImport *importer() const {
+        return findObject<StatementImport>(window->contentItem());
+    }
+    [[nodiscard]] QObject *fileDialog() const {
+        return findObject<QObject>(window->contentItem(), u"statementDialog"_s);
+    }
+    [[nodiscard]] QQuickItem *focused() const { return window->activeFocusItem(); }
+
+    TestApp app;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+// Waits until the pager rests on the section at `index`.
+bool restsOn(const Screens &s, int index) {
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        InfoPager *pager = s.pager();
+        if (pager && qFuzzyCompare(pager->position() + 1, qreal(index) + 1))
+            return true;
+        QTest::qWait(20);
+    }
+    qWarning() << "pager at" << (s.pager() ? s.pager()->position() : -1) << "instead of" << index;
+    return false;
+}
+
+bool pressNamed(const Screens &s, const QString &name) {
+    QQuickItem *item = s.find(name);
+    if (!item) {
+        qWarning() << "no shown control named" << name;
+        return false;
+    }
+    return ui::press(item);
+}
+
+// The shown text field of that name (a label above it may carry the same name).
+QQuickItem *textField(const Screens &s, const QString &name) {
+    if (!s.find(name))
+        return nullptr;
+    for (QQuickItem *item : ui::findAllByName(s.window->contentItem(), name))
+        if (item->property("cursorPosition").isValid())
+            return item;
+    return nullptr;
+}
+
+void typeInto(const Screens &s, const QString &field, const QString &text) {
+    QQuickItem *item = textField(s, field);
+    QVERIFY(item);
+    item->forceActiveFocus();
+    QTRY_VERIFY(item->hasActiveFocus());
+    for (const QChar c : text)
+        QTest::keyClick(s.window, c.toLatin1());
+}
+
+qreal progress(const Screens &s) {
+    QQuickItem *bar = s.find(u"Progress"_s);
+    return bar ? bar->property("value").toReal() : -1;
+}
+
+QStringList checkBoxes(const Screens &s, const QStringList &titles) {
+    QStringList found;
+    for (const QString &title : titles)
+        if (QQuickItem *box = ui::findByName(s.window->contentItem(), title))
+            found << title + (box->property("checked").toBool() ? u"+"_s : u"-"_s);
+    return found;
+}
+
+void completeWithStatement(InfoNotifier *profile) {
+    profile->setState([](InfoState state) {
+        state.name = u"Ada"_s;
+        state.accountType = SupabaseCustomerType::personal;
+        state.hasBankAccount = true;
+        state.bankAccounts = BankAccounts::asset;
+        state.bankAccountTypeLevel5 = BankAccountTypeLevel5::bankAccount;
+        state.accountName = u"Main"_s;
+        state.statementCsv = u"Date,Amount\n12/24/2024,42"_s;
+        return state;
+    });
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A statement of exactly `size` bytes.
+QByteArray statementOfSize(qsizetype size) {
+    QByteArray content("Date,Description,Amount\n");
+    const QByteArray row("12/24/2024,Amazon,-45.50\n");
+    while (content.size() + row.size() <= size)
+        content += row;
+    content += QByteArray(size - content.size(), 'x');
+    return content;
+}
+
+} // namespace
+
+class TstOnboardingScreens : public QObject {
+    Q_OBJECT
+
+    LocalBackend m_backend;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_backend.start());
+        m_backend.exportEnvironment();
+    }
+
+    // A new user from the welcome screen to a stored statement, through assistive-technology actions.
+    void newUserWithBankAccount() {
+        Screens s;
+        QVERIFY(s.window);
+        QVERIFY(s.find(u"OnboardingPage"_s));
+        QVERIFY(s.find(u"Quorvane"_s));
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QTRY_COMPARE(s.router()->location(), u"/info"_s);
+        QVERIFY(restsOn(s, 0));
+        QCOMPARE(progress(s), 1.0 / 3);
+
+        // Name: nothing typed shows the message and stays; a single space is a name; Enter confirms.
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QQuickItem *name = textField(s, u"First name"_s);
+        QTRY_COMPARE(name->property("errorText").toString(), u"Please enter your name"_s);
+        QVERIFY(restsOn(s, 0));
+        QVERIFY(!s.stored().name.has_value());
+        typeInto(s, u"First name"_s, u" "_s);
+        QCOMPARE(name->property("errorText").toString(), u"Please enter your name"_s); // only on confirm
+        QTest::keyClick(s.window, Qt::Key_Return);
+        QVERIFY(restsOn(s, 1));
+        QCOMPARE(s.stored().name, std::optional(u" "_s));
+
+        QVERIFY(pressNamed(s, u"Student Account"_s));
+        QVERIFY(restsOn(s, 2));
+        QCOMPARE(s.stored().accountType, SupabaseCustomerType::student);
+
+        QVERIFY(pressNamed(s, u"Yes"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.pager()->count(), 5);
+        QCOMPARE(progress(s), 4.0 / 5);
+        QCOMPARE(s.stored().hasBankAccount, std::optional(true));
+
+        // Category and type: "Continue" without both shows the notice and stays.
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(s.find(u"Please select both options"_s));
+        QVERIFY(restsOn(s, 3));
+        QVERIFY(pressNamed(s, u"Asset (e.g. bank)"_s));
+        QTRY_COMPARE(s.stored().bankAccounts, std::optional(BankAccounts::asset));
+        QTRY_VERIFY(s.find(u"Asset (e.g. bank)"_s)->property("selected").toBool());
+        QQuickItem *types = s.find(u"Bank account type"_s);
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_COMPARE(s.stored().bankAccountTypeLevel5,
+                     std::optional(BankAccountTypeLevel5::insuranceAccount));
+        QCOMPARE(types->property("displayText").toString(), u"Insurance Account"_s);
+
+        // Switching the category keeps the stored type; the menu, now of the other category, shows nothing.
+        QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));
+        QTRY_COMPARE(s.stored().bankAccounts, std::optional(BankAccounts::liability));
+        QCOMPARE(s.stored().bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
+        const auto menu = [&](const char *property) { // made anew for each category
+            QQuickItem *current = ui::findByName(s.window->contentItem(), u"Bank account type"_s);
+            return current ? current->property(property) : QVariant();
+        };
+        QTRY_COMPARE(menu("count").toInt(), 25);
+
+        QTRY_COMPARE(menu("contentItem").value<QQuickItem *>()->property("text").toString(),
+                     u"Bank account type"_s);
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 4));
+        QCOMPARE(progress(s), 1.0);
+
+        // No statement stored yet: no "Continue".
+        QVERIFY(!ui::findByName(s.window->contentItem(), u"Continue"_s));
+        typeInto(s, u"Account name"_s, u"Everyday"_s);
+        QVERIFY(pressNamed(s, u"Upload Statement"_s));
+        QCOMPARE(s.stored().accountName, std::optional(u"Everyday"_s));
+        QObject *dialog = s.fileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), u"Select a .csv file"_s);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject")); // cancelled: nothing changes
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(400); // the dialog's closing transition
+        QCOMPARE(s.router()->location(), u"/info"_s);
+
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(fixture(u"statement.csv"_s))));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QVERIFY(s.find(u"CSVEditPage"_s));
+        QVERIFY(s.find(u"statement.csv"_s)); // the title
+        const QStringList titles{u"Date"_s, u"Description"_s, u"Amount"_s};
+        QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description+"_s, u"Amount+"_s}));
+        QVERIFY(pressNamed(s, u"Description"_s));
+        QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description-"_s, u"Amount+"_s}));
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.statementCsv, std::optional(u"Date,Amount\n12/24/2024,-45.5\n12/25/2024,10"_s));
+        QCOMPARE(stored.accountName, std::optional(u"Everyday"_s));
+        QVERIFY(stored.isFilled());
+    }
+};
+
+QTEST_MAIN(TstOnboardingScreens)
+#include "tst_onboarding_screens.moc"
