@@ -55,7 +55,9 @@ public:
         return InfoNotifier(services->store(), services->errors()).state();
     }
 
-    [[nodiscard]] QQuickItem *find(const QString &name) const { return ui::waitForName(window, name); }
+    [[nodiscard]] QQuickItem *find(const QString &name, int timeoutMs = 5000) const {
+        return ui::waitForName(window, name, timeoutMs);
+    }
     [[nodiscard]] InfoPager *pager() const { return findObject<InfoPager>(window->contentItem()); }
     [[nodiscard]] StatementImport *importer() const {
         return findObject<StatementImport>(window->contentItem());
@@ -259,6 +261,173 @@ private slots:
         QCOMPARE(stored.statementCsv, std::optional(u"Date,Amount\n12/24/2024,-45.5\n12/25/2024,10"_s));
         QCOMPARE(stored.accountName, std::optional(u"Everyday"_s));
         QVERIFY(stored.isFilled());
+    }
+
+    // Without a bank account: 4 sections, and "Continue" ends on the insights when the profile is complete,
+    // on the welcome screen when it is not (here the customer type was passed over).
+    void withoutBankAccount_data() {
+        QTest::addColumn<bool>("answerAccountType");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("complete") << true << u"/insights"_s;
+        QTest::newRow("customer type missing") << false << u"/"_s;
+    }
+
+    void withoutBankAccount() {
+        QFETCH(bool, answerAccountType);
+        QFETCH(QString, end);
+        Screens s;
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QVERIFY(restsOn(s, 0));
+        typeInto(s, u"First name"_s, u"Ada"_s);
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 1));
+        if (answerAccountType)
+            QVERIFY(pressNamed(s, u"Business Account"_s));
+        else
+            s.pager()->nextPage(); // where a swipe past the section leads
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"No"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.pager()->count(), 4);
+        QCOMPARE(progress(s), 1.0);
+        QVERIFY(s.find(u"Let's find the best account for your needs"_s));
+
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(s.find(u"Please select both options"_s));
+        QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));
+        QQuickItem *types = s.find(u"Bank account type"_s);
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_COMPARE(s.stored().bankAccountType, std::optional(BankAccountType::checking));
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QTRY_COMPARE(s.router()->location(), end);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.bankAccounts, std::optional(BankAccounts::liability));
+        QCOMPARE(stored.isFilled(), answerAccountType);
+        if (!answerAccountType)
+            QVERIFY(s.find(u"Try now"_s));
+    }
+
+    // Back on the first section leaves the pager for the screen below it.
+    void backFromTheFirstSection() {
+        {
+            Screens s;
+            QVERIFY(pressNamed(s, u"Try now"_s));
+            QVERIFY(restsOn(s, 0));
+            QVERIFY(pressNamed(s, u"Back"_s));
+            QTRY_COMPARE(s.router()->location(), u"/"_s);
+        }
+        Screens s;
+        completeWithStatement(s.profile());
+        s.router()->go(u"SettingsPage"_s);
+        QVERIFY(s.router()->push(u"InfoPage"_s));
+        QVERIFY(restsOn(s, 0));
+        QCOMPARE(s.pager()->count(), 5);
+        QCOMPARE(textField(s, u"First name"_s)->property("text").toString(), u"Ada"_s); // the stored answers
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 1));
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QVERIFY(restsOn(s, 0));
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QTRY_COMPARE(s.router()->location(), u"/settings"_s);
+    }
+
+    // "No" deletes the statement, so "Yes" again offers no "Continue" until a new import.
+    void yesAfterNoNeedsANewImport() {
+        Screens s;
+        completeWithStatement(s.profile());
+        s.router()->go(u"SettingsPage"_s);
+        QVERIFY(s.router()->push(u"InfoPage"_s));
+        for (int section = 0; section < 2; ++section) {
+            QVERIFY(restsOn(s, section));
+            s.pager()->nextPage();
+        }
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"No"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.stored().statementCsv, std::nullopt);
+        QCOMPARE(s.stored().accountName, std::nullopt);
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"Yes"_s));
+        QVERIFY(restsOn(s, 3));
+        QQuickItem *types = s.find(u"Bank account type"_s); // "No" cleared the type; the category stays
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_VERIFY(s.stored().bankAccountTypeLevel5.has_value());
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 4));
+        QVERIFY(s.find(u"Upload Statement"_s));
+        QVERIFY(!ui::findByName(s.window->contentItem(), u"Continue"_s));
+    }
+
+    // What a chosen file leads to: the editor with its columns, a notice, or a screen saying why there
+    // is no table. "Import" stores exactly the expected text.
+    void chosenFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("firstColumn");
+        QTest::addColumn<QString>("statement");
+
+        QTest::newRow("1,000,000 bytes")
+            << statementOfSize(1'000'000) << QString() << QString() << u"Date"_s << QString();
+        QTest::newRow("1,000,001 bytes") << statementOfSize(1'000'001) << u"File size must be less than 1MB"_s
+                                         << QString() << QString() << QString();
+        QTest::newRow("Windows-1252") << QByteArray("Caf\xe9,Price \x80\nOwner\x92s,5\n") << QString()
+                                      << u"The file is not UTF-8 text. Export the statement as UTF-8 CSV."_s
+                                      << u"Café"_s << u"Café,Price €\nOwner’s,5"_s;
+        QTest::newRow("empty") << QByteArray() << QString() << u"The file is empty."_s << QString()
+                               << QString();
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                       "Date,Amount\n1/2,3\n")
+                                         << QString() << QString() << u"Date"_s << u"Date,Amount\n1/2,3"_s;
+        QTest::newRow("semicolons") << QByteArray("Date;Amount\n01/02/2024;-5,20\n") << QString() << QString()
+                                    << u"Date"_s << u"Date,Amount\n01/02/2024,\"-5,20\""_s;
+    }
+
+    void chosenFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, notice);
+        QFETCH(QString, problem);
+        QFETCH(QString, firstColumn);
+        QFETCH(QString, statement);
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, u"statement.csv"_s, content);
+        Screens s;
+        s.profile()->setState([](InfoState state) {
+            state.hasBankAccount = true;
+            return state;
+        });
+        s.router()->go(u"InfoPage"_s);
+        QVERIFY(restsOn(s, 0));
+        for (int section = 0; section < 4; ++section) {
+            s.pager()->nextPage();
+            QVERIFY(restsOn(s, section + 1));
+        }
+        QCOMPARE(s.importer()->chooseFile(QUrl::fromLocalFile(path)), notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QVERIFY(s.find(notice));
+            QCOMPARE(s.router()->location(), u"/info"_s);
+            return;
+        }
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        if (!problem.isEmpty()) {
+            QVERIFY(s.find(problem));
+            QVERIFY(!ui::findByName(s.window->contentItem(), u"Import"_s));
+            if (!s.find(u"Read as Windows-1252"_s, 300)) {
+                QCOMPARE(s.stored().statementCsv, std::nullopt);
+                return;
+            }
+            QVERIFY(pressNamed(s, u"Read as Windows-1252"_s));
+        }
+        QVERIFY(s.find(firstColumn));
+        if (statement.isEmpty())
+            return;
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        QCOMPARE(s.stored().statementCsv, std::optional(statement));
     }
 };
 
