@@ -429,6 +429,66 @@ private slots:
         QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
         QCOMPARE(s.stored().statementCsv, std::optional(statement));
     }
+
+    // The whole way for a new user with the keyboard alone; the file is chosen through the dialog's entry.
+    void keyboardOnly() {
+        Screens s;
+        QVERIFY(s.find(u"Try now"_s));
+        const auto key = [&](Qt::Key k) { QTest::keyClick(s.window, k); };
+        const auto focusedName = [&] { return s.focused() ? ui::accessibleName(s.focused()) : QString(); };
+        // Tabs until the control of that name has the focus.
+        const auto tabTo = [&](const QString &name) {
+            for (int tab = 0; tab < 12 && focusedName() != name; ++tab)
+                key(Qt::Key_Tab);
+            return focusedName() == name;
+        };
+        QTRY_COMPARE(focusedName(), u"Try now"_s);
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 0));
+        QTRY_COMPARE(focusedName(), u"First name"_s);
+        for (const char c : QByteArray("Ada"))
+            QTest::keyClick(s.window, c);
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 1));
+        QVERIFY(tabTo(u"Personal Account"_s));
+        key(Qt::Key_Space);
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(tabTo(u"Yes"_s));
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 3));
+        QVERIFY(tabTo(u"Asset (e.g. bank)"_s));
+        key(Qt::Key_Space);
+        QVERIFY(tabTo(u"Bank account type"_s));
+        key(Qt::Key_Down);
+        QVERIFY(tabTo(u"Continue"_s));
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 4));
+        QVERIFY(tabTo(u"Account name"_s));
+        for (const char c : QByteArray("Main"))
+            QTest::keyClick(s.window, c);
+        key(Qt::Key_Return); // valid: the focus moves on
+        QTRY_COMPARE(focusedName(), u"Upload Statement"_s);
+        key(Qt::Key_Return);
+        QCOMPARE(s.stored().accountName, std::optional(u"Main"_s));
+        QObject *dialog = s.fileDialog();
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        key(Qt::Key_Escape); // the offscreen dialog is left; its choice goes through its entry point
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(400); // the dialog's closing transition
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(fixture(u"statement.csv"_s))));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QVERIFY(s.find(u"Description"_s));
+        QVERIFY(tabTo(u"Description"_s));
+        key(Qt::Key_Space);
+        QVERIFY(tabTo(u"Import"_s));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.statementCsv, std::optional(u"Date,Amount\n12/24/2024,-45.5\n12/25/2024,10"_s));
+        QCOMPARE(stored.accountType, std::optional(SupabaseCustomerType::personal));
+        QCOMPARE(stored.bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
+        QVERIFY(stored.isFilled());
+    }
 };
 
 QTEST_MAIN(TstOnboardingScreens)

@@ -15,6 +15,7 @@ Page {
     readonly property color gradientBottomLeft: "#1ed760"
     readonly property color textColor: "white"
 
+    focus: true
     Accessible.role: Accessible.Pane
     Accessible.name: "OnboardingPage"
 

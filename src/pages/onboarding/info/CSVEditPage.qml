@@ -12,6 +12,7 @@ Page {
     // The file the import section read.
     required property statementFile extra
 
+    focus: true
     Accessible.role: Accessible.Pane
     Accessible.name: "CSVEditPage"
 

@@ -10,6 +10,7 @@ import Quorvane
 Page {
     id: root
 
+    focus: true
     Accessible.role: Accessible.Pane
     Accessible.name: "InfoPage"
 
