@@ -20,7 +20,7 @@ Row {
         readonly property bool selected: root.category === segment.number
 
         implicitWidth: 150
-        implicitHeight: Math.max(Theme.current.touchTargetSize, label.implicitHeight + 16)
+        implicitHeight: Math.max(Theme.current.touchTargetSize, segment.implicitContentHeight + 16)
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.RadioButton
         Accessible.name: segment.accessibleText
@@ -44,7 +44,6 @@ Row {
             }
         }
         contentItem: Text {
-            id: label
             text: segment.text
             font: Theme.current.labelMedium
             lineHeight: 0.9
