@@ -489,6 +489,30 @@ private slots:
         QCOMPARE(stored.bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
         QVERIFY(stored.isFilled());
     }
+
+    // A touch swipe turns the page, even past a section's checks; a mouse drag does not.
+    void swipeIsTouchOnly() {
+        Screens s;
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QVERIFY(restsOn(s, 0));
+        const int y = s.window->height() - 80;
+        QTest::mousePress(s.window, Qt::LeftButton, {}, QPoint(900, y));
+        for (int x = 860; x >= 300; x -= 40)
+            QTest::mouseMove(s.window, QPoint(x, y), 10);
+        QTest::mouseRelease(s.window, Qt::LeftButton, {}, QPoint(300, y));
+        QTest::qWait(400);
+        QVERIFY(restsOn(s, 0));
+
+        QPointingDevice *touch = QTest::createTouchDevice();
+        QTest::touchEvent(s.window, touch).press(0, QPoint(900, y));
+        for (int x = 860; x >= 300; x -= 40) {
+            QTest::qWait(10);
+            QTest::touchEvent(s.window, touch).move(0, QPoint(x, y));
+        }
+        QTest::touchEvent(s.window, touch).release(0, QPoint(300, y));
+        QVERIFY(restsOn(s, 1));
+        QCOMPARE(s.stored().name, std::nullopt); // passed without its check
+    }
 };
 
 QTEST_MAIN(TstOnboardingScreens)
