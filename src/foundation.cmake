@@ -25,7 +25,6 @@ list(APPEND QUORVANE_QML
     MainApp.qml
     app/StartupFailure.qml
     components/NoticeArea.qml
-    components/PlaceholderPage.qml
     pages/home/HomeShell.qml
     pages/home/NavBarItem.qml
 )

@@ -4,3 +4,7 @@ void ErrorReporter::report(const QLoggingCategory &category, const QString &deta
     qCWarning(category).noquote() << detail;
     emit noticeRequested(notice);
 }
+
+void ErrorReporter::notify(const QString &notice) {
+    emit noticeRequested(notice);
+}

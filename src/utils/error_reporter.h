@@ -16,6 +16,8 @@ public:
     // Logs `detail` (which must hold no secret) as a warning in `category` and asks the
     // window to show `notice` for 4 seconds.
     void report(const QLoggingCategory &category, const QString &detail, const QString &notice);
+    // A notice that reports no failure (why an action was refused): shown the same way, not logged.
+    void notify(const QString &notice);
 
 signals:
     // A notice for the user; the window's notice area shows it.

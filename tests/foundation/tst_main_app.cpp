@@ -51,7 +51,7 @@ private slots:
         QVERIFY(!ui::findByName(window->contentItem(), "Navigation"));
 
         // The welcome screen leads to the pager above it; back returns.
-        ui::click(ui::waitForName(window, "InfoPage"));
+        ui::click(ui::waitForName(window, "Try now"));
         QTRY_COMPARE(app.container().routerProvider()->location(), "/info");
         QVERIFY(ui::waitForName(window, "InfoPage"));
         ui::click(ui::waitForName(window, "Back"));

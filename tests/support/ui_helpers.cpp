@@ -13,7 +13,8 @@ namespace ui {
 
 QString accessibleName(QQuickItem *item) {
     QQmlContext *context = qmlContext(item);
-    if (!context)
+    // Items a dialog builds in C++ (the non-native file dialog's) may carry no usable context.
+    if (!context || !context->isValid() || !context->engine())
         return {};
     const QQmlProperty property(item, QStringLiteral("Accessible.name"), context);
     return property.isValid() ? property.read().toString() : QString();

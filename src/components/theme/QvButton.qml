@@ -26,6 +26,10 @@ Button {
     rightPadding: Theme.current.buttonPaddingHorizontal
 
     Accessible.name: text
+    // Assistive technology's Press and the keyboard's Enter act like a click.
+    Accessible.onPressAction: control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: QvButtonContent {
         text: control.text

@@ -1,8 +1,95 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
 import Quorvane
 
-PlaceholderPage {
-    routeName: "OnboardingPage"
-    pushTargets: []
-    goTargets: ["InfoPage"]
+// The welcome screen: the product name and tagline over a diagonal gradient, "Try now" to start the
+// questions, and the maker's line at the bottom.
+Page {
+    id: root
+
+    // The welcome screen's own palette, the same in both themes.
+    readonly property color gradientTopRight: "#0d2c91"
+    readonly property color gradientBottomLeft: "#1ed760"
+    readonly property color textColor: "white"
+
+    focus: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: "OnboardingPage"
+
+    background: Shape {
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: root.width
+                y1: 0
+                x2: 0
+                y2: root.height
+                GradientStop { position: 0; color: root.gradientTopRight }
+                GradientStop { position: 1; color: root.gradientBottomLeft }
+            }
+            startX: 0
+            startY: 0
+            PathLine { x: root.width; y: 0 }
+            PathLine { x: root.width; y: root.height }
+            PathLine { x: 0; y: root.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        Item { Layout.fillHeight: true }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Quorvane")
+            font: Theme.current.displayLarge
+            color: root.textColor
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Financial insights\npowered by AI")
+            font: Theme.current.titleLarge
+            color: root.textColor
+            Accessible.name: qsTr("Financial insights powered by AI")
+        }
+        QvOutlinedButton {
+            Layout.alignment: Qt.AlignHCenter
+            focus: true
+            text: qsTr("Try now")
+            contentColor: root.textColor
+            outlineColor: root.textColor
+            onClicked: App.routerProvider.go("InfoPage")
+        }
+        Item { Layout.fillHeight: true }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("by Ravlox")
+            Label {
+                anchors.baseline: maker.baseline
+                text: qsTr("by ")
+                font: Theme.current.bodyLarge
+                color: root.textColor
+                Accessible.ignored: true
+            }
+            Label {
+                id: maker
+                text: "Ravlox"
+                font.family: Fonts.alphapipeFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: Theme.current.bodyLarge.pixelSize * 1.5
+                color: root.textColor
+                Accessible.ignored: true
+            }
+        }
+    }
 }

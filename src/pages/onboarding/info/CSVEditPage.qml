@@ -1,8 +1,109 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quorvane
 
-PlaceholderPage {
-    routeName: "CSVEditPage"
-    pushTargets: []
-    goTargets: ["RankingsPage"]
+// The column editor: the chosen file's header cells as check boxes, a preview of the kept columns and
+// "Import". A file that gives no table shows why instead.
+Page {
+    id: root
+
+    // The file the import section read.
+    required property statementFile extra
+
+    focus: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: "CSVEditPage"
+
+    CsvEditModel {
+        id: editor
+        file: root.extra
+        profile: App.infoProvider
+        router: App.routerProvider
+    }
+
+    header: ToolBar {
+        background: Item {}
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                text: qsTr("Back")
+                display: AbstractButton.IconOnly
+                Accessible.name: text
+                onClicked: App.routerProvider.pop()
+                Accessible.onPressAction: App.routerProvider.pop()
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    size: 24
+                    color: Theme.current.onSurface
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: editor.fileName
+                font: Theme.current.titleLarge
+                color: Theme.current.onSurface
+                elide: Text.ElideMiddle
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+        }
+    }
+
+    CsvProblemView {
+        anchors.fill: parent
+        visible: !editor.ready
+        editor: editor
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        visible: editor.ready
+        focus: true
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: (scroll.availableWidth - width) / 2
+            width: Math.min(scroll.availableWidth - 32, 800)
+            spacing: 0
+
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                text: qsTr("Select the columns you want to import")
+                font: Theme.current.titleSmall
+                color: Theme.current.onSurface
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            QvSmallText {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("You should deselect unnecessary and sensitive columns. Try to keep the dataset anonymous. Usually we need only the date, name, amount, and category columns.")
+            }
+            Repeater {
+                model: editor.columns
+                delegate: CsvColumnChoice {
+                    Layout.topMargin: index === 0 ? 8 : 0
+                    editor: editor
+                }
+            }
+            CsvPreviewCard {
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                preview: editor.preview
+            }
+            QvFilledButton {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                Layout.bottomMargin: 16
+                text: qsTr("Import")
+                containerColor: Theme.current.secondaryContainer
+                contentColor: Theme.current.onSecondaryContainer
+                onClicked: editor.importStatement()
+            }
+        }
+    }
 }

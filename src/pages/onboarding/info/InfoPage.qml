@@ -1,8 +1,143 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Quorvane
 
-PlaceholderPage {
-    routeName: "InfoPage"
-    pushTargets: ["CSVEditPage"]
-    goTargets: ["OnboardingPage"]
+// The question pager: a back button and the progress over one section per page. Pages turn by the
+// sections' "Continue", by the back button and by a touch swipe; a mouse drag does not turn them.
+Page {
+    id: root
+
+    focus: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: "InfoPage"
+
+    function turnTo(index: int) {
+        turn.stop()
+        turn.to = index * view.width
+        turn.start()
+        view.forceActiveFocus()
+    }
+    function startSwipe() {
+        turn.stop()
+        swipe.startPosition = questionPager.position
+    }
+    function endSwipe() {
+        questionPager.settle(questionPager.position, -swipe.centroid.velocity.x / Math.max(1, view.width))
+    }
+
+    InfoPager {
+        id: questionPager
+        profile: App.infoProvider
+        router: App.routerProvider
+        position: view.contentX / Math.max(1, view.width)
+        onTurnRequested: index => root.turnTo(index)
+    }
+
+    header: ToolBar {
+        background: Item {}
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            ToolButton {
+                text: qsTr("Back")
+                display: AbstractButton.IconOnly
+                Accessible.name: text
+                onClicked: questionPager.back()
+                Accessible.onPressAction: questionPager.back()
+                contentItem: MaterialIcon {
+                    name: "arrow_back_ios_new"
+                    size: 12
+                    color: Theme.current.onSurface
+                }
+            }
+            ProgressBar {
+                id: progress
+                Layout.fillWidth: true
+                value: questionPager.progress
+                Accessible.name: qsTr("Progress")
+                background: Rectangle {
+                    implicitHeight: 4
+                    radius: height / 2
+                    color: Theme.current.surfaceVariant
+                }
+                contentItem: Item {
+                    implicitHeight: 4
+                    Rectangle {
+                        width: progress.visualPosition * parent.width
+                        height: parent.height
+                        radius: height / 2
+                        color: Theme.current.primary
+                    }
+                }
+            }
+            Item { implicitWidth: 10 }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+
+        ListView {
+            id: view
+            anchors.fill: parent
+            focus: true
+            orientation: ListView.Horizontal
+            interactive: false
+            clip: true
+            model: questionPager
+            currentIndex: questionPager.currentIndex
+            highlightFollowsCurrentItem: false
+            onWidthChanged: view.contentX = questionPager.currentIndex * view.width
+
+            NumberAnimation {
+                id: turn
+                target: view
+                property: "contentX"
+                duration: 300
+                easing.type: Easing.InOutQuad
+            }
+
+            delegate: DelegateChooser {
+                role: "section"
+                DelegateChoice {
+                    roleValue: "InfoPageNameSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageNameSection { pager: questionPager } }
+                }
+                DelegateChoice {
+                    roleValue: "InfoPageAccountTypeSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageAccountTypeSection { pager: questionPager } }
+                }
+                DelegateChoice {
+                    roleValue: "InfoPageBankAccountSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageBankAccountSection { pager: questionPager } }
+                }
+                DelegateChoice {
+                    roleValue: "InfoPageCreateAccountSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageCreateAccountSection { pager: questionPager } }
+                }
+                DelegateChoice {
+                    roleValue: "InfoPageFindBankSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageFindBankSection { pager: questionPager } }
+                }
+                DelegateChoice {
+                    roleValue: "InfoPageSelectBankAccountSection"
+                    InfoSectionFrame { pager: questionPager; InfoPageSelectBankAccountSection {} }
+                }
+            }
+        }
+
+        // Touch only: the desktop's own page swipe. Mouse drags select text and press buttons instead.
+        DragHandler {
+            id: swipe
+            property real startPosition: 0
+            target: null
+            acceptedDevices: PointerDevice.TouchScreen
+            yAxis.enabled: false
+            onActiveChanged: swipe.active ? root.startSwipe() : root.endSwipe()
+            onTranslationChanged: view.contentX = questionPager.dragPosition(swipe.startPosition, -swipe.translation.x / Math.max(1, view.width)) * view.width
+        }
+    }
 }

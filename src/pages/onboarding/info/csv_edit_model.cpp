@@ -1,5 +1,6 @@
 #include "pages/onboarding/info/csv_edit_model.h"
 
+#include "collections/routes/router.h"
 #include "providers/info_notifier.h"
 #include "services/csv/csv_service.h"
 
@@ -12,23 +13,40 @@ CsvEditModel::CsvEditModel(QObject *parent)
 
 bool CsvEditModel::openFile(const QUrl &file) {
     if (!file.isLocalFile()) {
+        m_file = StatementFile{file.fileName(), 0, {}};
         setProblem(file.fileName(), StatementProblem::Unreadable);
         return false;
     }
     const StatementFileRead read = readStatementFile(file.toLocalFile());
     if (read.problem != StatementProblem::None) {
+        m_file = read.file;
         setProblem(read.file.name, read.problem);
         return false;
     }
-    return openContent(read.file.name, read.file.content);
+    setFile(read.file);
+    return ready();
+}
+
+void CsvEditModel::setFile(const StatementFile &file) {
+    m_file = file;
+    if (file.content.size() > StatementFile::maximumSize)
+        setProblem(file.name, StatementProblem::TooLarge);
+    else
+        openDecoded(file.name, decodeStatement(file.content));
 }
 
 bool CsvEditModel::openContent(const QString &name, QByteArrayView content) {
-    if (content.size() > StatementFile::maximumSize) {
-        setProblem(name, StatementProblem::TooLarge);
+    setFile(StatementFile{name, content.size(), content.toByteArray()});
+    return ready();
+}
+
+bool CsvEditModel::readAsWindows1252() {
+    if (!canReadAsWindows1252())
         return false;
-    }
-    const DecodedStatement decoded = decodeStatement(content);
+    return openDecoded(m_file.name, decodeWindows1252(m_file.content));
+}
+
+bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &decoded) {
     if (decoded.problem != StatementProblem::None) {
         setProblem(name, decoded.problem);
         return false;
@@ -42,6 +60,7 @@ bool CsvEditModel::openContent(const QString &name, QByteArrayView content) {
             m_selection.append(value);
     }
     updateKeptColumns();
+    resetColumns();
     emit fileChanged();
     return true;
 }
@@ -52,7 +71,24 @@ void CsvEditModel::setProblem(const QString &name, StatementProblem::Problem pro
     m_table = CsvTable();
     m_selection.clear();
     updateKeptColumns();
+    resetColumns();
     emit fileChanged();
+}
+
+QList<bool> CsvEditModel::columnMarks() const {
+    QList<bool> marks(m_table.isEmpty() ? 0 : m_table.rowLength(0), false);
+    for (const qsizetype position : m_kept)
+        marks[position] = true;
+    return marks;
+}
+
+void CsvEditModel::resetColumns() {
+    QStringList texts;
+    const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
+    texts.reserve(length);
+    for (qsizetype position = 0; position < length; ++position)
+        texts << m_table.textForm(0, position);
+    m_columns.reset(texts, columnMarks());
 }
 
 QVariantList CsvEditModel::headerCells() const {
@@ -88,7 +124,14 @@ bool CsvEditModel::setColumnSelected(int position, bool selected) {
         m_selection.removeIf([&](const CsvValue &entry) { return entry.sameValue(value); });
     }
     updateKeptColumns();
+    m_columns.setSelected(columnMarks());
     return selected;
+}
+
+bool CsvEditModel::toggleColumn(int position) {
+    if (m_table.isEmpty() || position < 0 || position >= m_table.rowLength(0))
+        return false;
+    return setColumnSelected(position, !m_kept.contains(position));
 }
 
 void CsvEditModel::updateKeptColumns() {
@@ -116,4 +159,12 @@ bool CsvEditModel::importInto(InfoNotifier *profile) const {
     return profile->setState([&](const InfoState &state) {
         return state.copyWith([&](InfoState &copy) { copy.statementCsv = statement; });
     });
+}
+
+bool CsvEditModel::importStatement() {
+    if (!importInto(m_profile))
+        return false;
+    if (m_router)
+        m_router->go(QStringLiteral("RankingsPage"));
+    return true;
 }

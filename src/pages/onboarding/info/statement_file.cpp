@@ -67,3 +67,21 @@ DecodedStatement decodeStatement(QByteArrayView content) {
     }
     return result;
 }
+
+DecodedStatement decodeWindows1252(QByteArrayView content) {
+    // 0x80-0x9F; the unassigned 0x81, 0x8D, 0x8F, 0x90 and 0x9D keep their own value.
+    static constexpr char16_t upperControls[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    DecodedStatement result;
+    result.text.resize(content.size());
+    QChar *out = result.text.data();
+    for (const char byte : content) {
+        const auto value = quint8(byte);
+        *out++ = (value >= 0x80 && value < 0xA0) ? QChar(upperControls[value - 0x80]) : QChar(value);
+    }
+    if (result.text.isEmpty())
+        result.problem = StatementProblem::NoRows;
+    return result;
+}

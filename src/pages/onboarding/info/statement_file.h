@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -23,14 +24,24 @@ Q_ENUM_NS(Problem)
 [[nodiscard]] QString text(Problem problem);
 } // namespace StatementProblem
 
-// A statement file as the user chose it.
+// A statement file as the user chose it; what the import section hands to the column editor.
 struct StatementFile {
+    Q_GADGET
+    QML_VALUE_TYPE(statementFile)
+    // Last component of the path.
+    Q_PROPERTY(QString name MEMBER name)
+    // Length on disk, 0 when the file does not exist.
+    Q_PROPERTY(qint64 size MEMBER size)
+
+public:
     // A decimal million; a file of exactly this many bytes is accepted.
     static constexpr qint64 maximumSize = 1'000'000;
 
-    QString name;       // last component of the path
-    qint64 size = 0;    // length on disk, 0 when the file does not exist
+    QString name;
+    qint64 size = 0;
     QByteArray content; // the whole content; empty unless the file was read
+
+    [[nodiscard]] bool operator==(const StatementFile &) const = default;
 };
 
 struct StatementFileRead {
@@ -47,6 +58,13 @@ struct DecodedStatement {
     StatementProblem::Problem problem = StatementProblem::None;
 };
 
+// Content decoded as Windows-1252, the single-byte encoding older banking software exports in. Every byte
+// decodes (the five bytes the code page leaves unassigned read as the C1 controls of the same value).
+// Content with no characters is NoRows.
+[[nodiscard]] DecodedStatement decodeWindows1252(QByteArrayView content);
+
 // Strict UTF-8: any malformed sequence is NotUtf8. One leading byte-order mark is dropped. Content with
 // no characters left is NoRows, since it reads as a table without rows.
 [[nodiscard]] DecodedStatement decodeStatement(QByteArrayView content);
+
+Q_DECLARE_METATYPE(StatementFile)

@@ -1,0 +1,82 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvane
+
+// "Let's find the best account for your needs": the category and checking or savings; "Continue"
+// finishes onboarding.
+FocusScope {
+    id: root
+
+    required property InfoPager pager
+
+    anchors.centerIn: parent
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+    focus: true
+
+    FindBankQuestion {
+        id: question
+        profile: App.infoProvider
+        pager: root.pager
+        router: App.routerProvider
+        notices: App.errorReporter
+    }
+
+    ColumnLayout {
+        id: column
+        spacing: 0
+
+        SectionHeading {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Let's find the best account for your needs")
+        }
+        CategorySegments {
+            Layout.alignment: Qt.AlignHCenter
+            focus: true
+            category: question.category
+            onChosen: category => question.chooseCategory(category)
+        }
+        ComboBox {
+            id: types
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 40
+            flat: true
+            model: question.bankAccountTypes
+            currentIndex: question.bankAccountTypeIndex
+            // The stored type, or the hint: the combo box's own text would keep an entry chosen before.
+            displayText: question.bankAccountTypeLabel === "" ? qsTr("Bank account type") : question.bankAccountTypeLabel
+            contentItem: Text {
+                leftPadding: 12
+                text: question.bankAccountTypeLabel === "" ? qsTr("Bank account type") : question.bankAccountTypeLabel
+                font: question.bankAccountTypeLabel === "" ? Theme.current.hintFont : Theme.current.bodyMedium
+                color: question.bankAccountTypeLabel === "" ? Theme.current.hintColor : Theme.current.onSurface
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            Accessible.name: qsTr("Bank account type")
+            onActivated: index => question.chooseBankAccountType(index)
+            background: Rectangle {
+                implicitWidth: 120
+                implicitHeight: 40
+                radius: Theme.current.filledButtonRadius
+                color: Theme.current.secondaryContainer
+            }
+        }
+        QvSmallText {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 40
+            Layout.bottomMargin: 10
+            text: qsTr("Account to maximize your earnings")
+        }
+        QvFilledButton {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.minimumWidth: 200
+            text: qsTr("Continue")
+            onClicked: question.confirm()
+        }
+    }
+}

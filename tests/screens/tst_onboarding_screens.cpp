@@ -1,0 +1,519 @@
+#include "app/app_container.h"
+#include "collections/routes/router.h"
+#include "local_backend.h"
+#include "modules/onboarding/statement_import.h"
+#include "pages/onboarding/info/info_pager.h"
+#include "providers/info_notifier.h"
+#include "services/store/store_service.h"
+#include "test_app.h"
+#include "ui_helpers.h"
+#include "utils/error_reporter.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fixture(const QString &name) {
+    return qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name;
+}
+
+// The first object of type T that some shown screen item owns.
+template<class T> T *findObject(QQuickItem *item, const QString &objectName = {}) {
+    if (!item)
+        return nullptr;
+    if (T *found = item->findChild<T *>(objectName))
+        return found;
+    for (QQuickItem *child : item->childItems())
+        if (T *found = findObject<T>(child, objectName))
+            return found;
+    return nullptr;
+}
+
+// The real root view on a temporary store, driven like a person would.
+class Screens {
+public:
+    Screens() {
+        engine.addImportPath(u"qrc:/"_s);
+        engine.load(QUrl(u"qrc:/Quorvane/MainApp.qml"_s));
+        window = ui::mainWindow(engine);
+    }
+
+    [[nodiscard]] AppRouter *router() const { return app.container().routerProvider(); }
+    [[nodiscard]] InfoNotifier *profile() const { return app.container().infoProvider(); }
+
+    // The profile as the store file holds it, read through a fresh connection.
+    [[nodiscard]] InfoState stored() const {
+        const auto services = app.reopen();
+        services->store().initialize(services->storeDirectory());
+        return InfoNotifier(services->store(), services->errors()).state();
+    }
+
+    [[nodiscard]] QQuickItem *find(const QString &name, int timeoutMs = 5000) const {
+        return ui::waitForName(window, name, timeoutMs);
+    }
+    [[nodiscard]] InfoPager *pager() const { return findObject<InfoPager>(window->contentItem()); }
+    [[nodiscard]] StatementImport *importer() const {
+        return findObject<StatementImport>(window->contentItem());
+    }
+    [[nodiscard]] QObject *fileDialog() const {
+        return findObject<QObject>(window->contentItem(), u"statementDialog"_s);
+    }
+    [[nodiscard]] QQuickItem *focused() const { return window->activeFocusItem(); }
+
+    TestApp app;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+// Waits until the pager rests on the section at `index`.
+bool restsOn(const Screens &s, int index) {
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        InfoPager *pager = s.pager();
+        if (pager && qFuzzyCompare(pager->position() + 1, qreal(index) + 1))
+            return true;
+        QTest::qWait(20);
+    }
+    qWarning() << "pager at" << (s.pager() ? s.pager()->position() : -1) << "instead of" << index;
+    return false;
+}
+
+bool pressNamed(const Screens &s, const QString &name) {
+    QQuickItem *item = s.find(name);
+    if (!item) {
+        qWarning() << "no shown control named" << name;
+        return false;
+    }
+    return ui::press(item);
+}
+
+// The shown text field of that name (a label above it may carry the same name).
+QQuickItem *textField(const Screens &s, const QString &name) {
+    if (!s.find(name))
+        return nullptr;
+    for (QQuickItem *item : ui::findAllByName(s.window->contentItem(), name))
+        if (item->property("cursorPosition").isValid())
+            return item;
+    return nullptr;
+}
+
+void typeInto(const Screens &s, const QString &field, const QString &text) {
+    QQuickItem *item = textField(s, field);
+    QVERIFY(item);
+    item->forceActiveFocus();
+    QTRY_VERIFY(item->hasActiveFocus());
+    for (const QChar c : text)
+        QTest::keyClick(s.window, c.toLatin1());
+}
+
+qreal progress(const Screens &s) {
+    QQuickItem *bar = s.find(u"Progress"_s);
+    return bar ? bar->property("value").toReal() : -1;
+}
+
+QStringList checkBoxes(const Screens &s, const QStringList &titles) {
+    QStringList found;
+    for (const QString &title : titles)
+        if (QQuickItem *box = ui::findByName(s.window->contentItem(), title))
+            found << title + (box->property("checked").toBool() ? u"+"_s : u"-"_s);
+    return found;
+}
+
+void completeWithStatement(InfoNotifier *profile) {
+    profile->setState([](InfoState state) {
+        state.name = u"Ada"_s;
+        state.accountType = SupabaseCustomerType::personal;
+        state.hasBankAccount = true;
+        state.bankAccounts = BankAccounts::asset;
+        state.bankAccountTypeLevel5 = BankAccountTypeLevel5::bankAccount;
+        state.accountName = u"Main"_s;
+        state.statementCsv = u"Date,Amount\n12/24/2024,42"_s;
+        return state;
+    });
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A statement of exactly `size` bytes.
+QByteArray statementOfSize(qsizetype size) {
+    QByteArray content("Date,Description,Amount\n");
+    const QByteArray row("12/24/2024,Amazon,-45.50\n");
+    while (content.size() + row.size() <= size)
+        content += row;
+    content += QByteArray(size - content.size(), 'x');
+    return content;
+}
+
+} // namespace
+
+class TstOnboardingScreens : public QObject {
+    Q_OBJECT
+
+    LocalBackend m_backend;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_backend.start());
+        m_backend.exportEnvironment();
+    }
+
+    // A new user from the welcome screen to a stored statement, through assistive-technology actions.
+    void newUserWithBankAccount() {
+        Screens s;
+        QVERIFY(s.window);
+        QVERIFY(s.find(u"OnboardingPage"_s));
+        QVERIFY(s.find(u"Quorvane"_s));
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QTRY_COMPARE(s.router()->location(), u"/info"_s);
+        QVERIFY(restsOn(s, 0));
+        QCOMPARE(progress(s), 1.0 / 3);
+
+        // Name: nothing typed shows the message and stays; a single space is a name; Enter confirms.
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QQuickItem *name = textField(s, u"First name"_s);
+        QTRY_COMPARE(name->property("errorText").toString(), u"Please enter your name"_s);
+        QVERIFY(restsOn(s, 0));
+        QVERIFY(!s.stored().name.has_value());
+        typeInto(s, u"First name"_s, u" "_s);
+        QCOMPARE(name->property("errorText").toString(), u"Please enter your name"_s); // only on confirm
+        QTest::keyClick(s.window, Qt::Key_Return);
+        QVERIFY(restsOn(s, 1));
+        QCOMPARE(s.stored().name, std::optional(u" "_s));
+
+        QVERIFY(pressNamed(s, u"Student Account"_s));
+        QVERIFY(restsOn(s, 2));
+        QCOMPARE(s.stored().accountType, SupabaseCustomerType::student);
+
+        QVERIFY(pressNamed(s, u"Yes"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.pager()->count(), 5);
+        QCOMPARE(progress(s), 4.0 / 5);
+        QCOMPARE(s.stored().hasBankAccount, std::optional(true));
+
+        // Category and type: "Continue" without both shows the notice and stays.
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(s.find(u"Please select both options"_s));
+        QVERIFY(restsOn(s, 3));
+        QVERIFY(pressNamed(s, u"Asset (e.g. bank)"_s));
+        QTRY_COMPARE(s.stored().bankAccounts, std::optional(BankAccounts::asset));
+        QTRY_VERIFY(s.find(u"Asset (e.g. bank)"_s)->property("selected").toBool());
+        QQuickItem *types = s.find(u"Bank account type"_s);
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_COMPARE(s.stored().bankAccountTypeLevel5,
+                     std::optional(BankAccountTypeLevel5::insuranceAccount));
+        QCOMPARE(types->property("displayText").toString(), u"Insurance Account"_s);
+
+        // Switching the category keeps the stored type; the menu, now of the other category, shows nothing.
+        QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));
+        QTRY_COMPARE(s.stored().bankAccounts, std::optional(BankAccounts::liability));
+        QCOMPARE(s.stored().bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
+        const auto menu = [&](const char *property) { // made anew for each category
+            QQuickItem *current = ui::findByName(s.window->contentItem(), u"Bank account type"_s);
+            return current ? current->property(property) : QVariant();
+        };
+        QTRY_COMPARE(menu("count").toInt(), 25);
+
+        QTRY_COMPARE(menu("contentItem").value<QQuickItem *>()->property("text").toString(),
+                     u"Bank account type"_s);
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 4));
+        QCOMPARE(progress(s), 1.0);
+
+        // No statement stored yet: no "Continue".
+        QVERIFY(!ui::findByName(s.window->contentItem(), u"Continue"_s));
+        typeInto(s, u"Account name"_s, u"Everyday"_s);
+        QVERIFY(pressNamed(s, u"Upload Statement"_s));
+        QCOMPARE(s.stored().accountName, std::optional(u"Everyday"_s));
+        QObject *dialog = s.fileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), u"Select a .csv file"_s);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject")); // cancelled: nothing changes
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(400); // the dialog's closing transition
+        QCOMPARE(s.router()->location(), u"/info"_s);
+
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(fixture(u"statement.csv"_s))));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QVERIFY(s.find(u"CSVEditPage"_s));
+        QVERIFY(s.find(u"statement.csv"_s)); // the title
+        const QStringList titles{u"Date"_s, u"Description"_s, u"Amount"_s};
+        QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description+"_s, u"Amount+"_s}));
+        QVERIFY(pressNamed(s, u"Description"_s));
+        QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description-"_s, u"Amount+"_s}));
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.statementCsv, std::optional(u"Date,Amount\n12/24/2024,-45.5\n12/25/2024,10"_s));
+        QCOMPARE(stored.accountName, std::optional(u"Everyday"_s));
+        QVERIFY(stored.isFilled());
+    }
+
+    // Without a bank account: 4 sections, and "Continue" ends on the insights when the profile is complete,
+    // on the welcome screen when it is not (here the customer type was passed over).
+    void withoutBankAccount_data() {
+        QTest::addColumn<bool>("answerAccountType");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("complete") << true << u"/insights"_s;
+        QTest::newRow("customer type missing") << false << u"/"_s;
+    }
+
+    void withoutBankAccount() {
+        QFETCH(bool, answerAccountType);
+        QFETCH(QString, end);
+        Screens s;
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QVERIFY(restsOn(s, 0));
+        typeInto(s, u"First name"_s, u"Ada"_s);
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 1));
+        if (answerAccountType)
+            QVERIFY(pressNamed(s, u"Business Account"_s));
+        else
+            s.pager()->nextPage(); // where a swipe past the section leads
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"No"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.pager()->count(), 4);
+        QCOMPARE(progress(s), 1.0);
+        QVERIFY(s.find(u"Let's find the best account for your needs"_s));
+
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(s.find(u"Please select both options"_s));
+        QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));
+        QQuickItem *types = s.find(u"Bank account type"_s);
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_COMPARE(s.stored().bankAccountType, std::optional(BankAccountType::checking));
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QTRY_COMPARE(s.router()->location(), end);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.bankAccounts, std::optional(BankAccounts::liability));
+        QCOMPARE(stored.isFilled(), answerAccountType);
+        if (!answerAccountType)
+            QVERIFY(s.find(u"Try now"_s));
+    }
+
+    // Back on the first section leaves the pager for the screen below it.
+    void backFromTheFirstSection() {
+        {
+            Screens s;
+            QVERIFY(pressNamed(s, u"Try now"_s));
+            QVERIFY(restsOn(s, 0));
+            QVERIFY(pressNamed(s, u"Back"_s));
+            QTRY_COMPARE(s.router()->location(), u"/"_s);
+        }
+        Screens s;
+        completeWithStatement(s.profile());
+        s.router()->go(u"SettingsPage"_s);
+        QVERIFY(s.router()->push(u"InfoPage"_s));
+        QVERIFY(restsOn(s, 0));
+        QCOMPARE(s.pager()->count(), 5);
+        QCOMPARE(textField(s, u"First name"_s)->property("text").toString(), u"Ada"_s); // the stored answers
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 1));
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QVERIFY(restsOn(s, 0));
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QTRY_COMPARE(s.router()->location(), u"/settings"_s);
+    }
+
+    // "No" deletes the statement, so "Yes" again offers no "Continue" until a new import.
+    void yesAfterNoNeedsANewImport() {
+        Screens s;
+        completeWithStatement(s.profile());
+        s.router()->go(u"SettingsPage"_s);
+        QVERIFY(s.router()->push(u"InfoPage"_s));
+        for (int section = 0; section < 2; ++section) {
+            QVERIFY(restsOn(s, section));
+            s.pager()->nextPage();
+        }
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"No"_s));
+        QVERIFY(restsOn(s, 3));
+        QCOMPARE(s.stored().statementCsv, std::nullopt);
+        QCOMPARE(s.stored().accountName, std::nullopt);
+        QVERIFY(pressNamed(s, u"Back"_s));
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(pressNamed(s, u"Yes"_s));
+        QVERIFY(restsOn(s, 3));
+        QQuickItem *types = s.find(u"Bank account type"_s); // "No" cleared the type; the category stays
+        types->forceActiveFocus();
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTRY_VERIFY(s.stored().bankAccountTypeLevel5.has_value());
+        QVERIFY(pressNamed(s, u"Continue"_s));
+        QVERIFY(restsOn(s, 4));
+        QVERIFY(s.find(u"Upload Statement"_s));
+        QVERIFY(!ui::findByName(s.window->contentItem(), u"Continue"_s));
+    }
+
+    // What a chosen file leads to: the editor with its columns, a notice, or a screen saying why there
+    // is no table. "Import" stores exactly the expected text.
+    void chosenFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("firstColumn");
+        QTest::addColumn<QString>("statement");
+
+        QTest::newRow("1,000,000 bytes")
+            << statementOfSize(1'000'000) << QString() << QString() << u"Date"_s << QString();
+        QTest::newRow("1,000,001 bytes") << statementOfSize(1'000'001) << u"File size must be less than 1MB"_s
+                                         << QString() << QString() << QString();
+        QTest::newRow("Windows-1252") << QByteArray("Caf\xe9,Price \x80\nOwner\x92s,5\n") << QString()
+                                      << u"The file is not UTF-8 text. Export the statement as UTF-8 CSV."_s
+                                      << u"Café"_s << u"Café,Price €\nOwner’s,5"_s;
+        QTest::newRow("empty") << QByteArray() << QString() << u"The file is empty."_s << QString()
+                               << QString();
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                       "Date,Amount\n1/2,3\n")
+                                         << QString() << QString() << u"Date"_s << u"Date,Amount\n1/2,3"_s;
+        QTest::newRow("semicolons") << QByteArray("Date;Amount\n01/02/2024;-5,20\n") << QString() << QString()
+                                    << u"Date"_s << u"Date,Amount\n01/02/2024,\"-5,20\""_s;
+    }
+
+    void chosenFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, notice);
+        QFETCH(QString, problem);
+        QFETCH(QString, firstColumn);
+        QFETCH(QString, statement);
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, u"statement.csv"_s, content);
+        Screens s;
+        s.profile()->setState([](InfoState state) {
+            state.hasBankAccount = true;
+            return state;
+        });
+        s.router()->go(u"InfoPage"_s);
+        QVERIFY(restsOn(s, 0));
+        for (int section = 0; section < 4; ++section) {
+            s.pager()->nextPage();
+            QVERIFY(restsOn(s, section + 1));
+        }
+        QCOMPARE(s.importer()->chooseFile(QUrl::fromLocalFile(path)), notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QVERIFY(s.find(notice));
+            QCOMPARE(s.router()->location(), u"/info"_s);
+            return;
+        }
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        if (!problem.isEmpty()) {
+            QVERIFY(s.find(problem));
+            QVERIFY(!ui::findByName(s.window->contentItem(), u"Import"_s));
+            if (!s.find(u"Read as Windows-1252"_s, 300)) {
+                QCOMPARE(s.stored().statementCsv, std::nullopt);
+                return;
+            }
+            QVERIFY(pressNamed(s, u"Read as Windows-1252"_s));
+        }
+        QVERIFY(s.find(firstColumn));
+        if (statement.isEmpty())
+            return;
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        QCOMPARE(s.stored().statementCsv, std::optional(statement));
+    }
+
+    // The whole way for a new user with the keyboard alone; the file is chosen through the dialog's entry.
+    void keyboardOnly() {
+        Screens s;
+        QVERIFY(s.find(u"Try now"_s));
+        const auto key = [&](Qt::Key k) { QTest::keyClick(s.window, k); };
+        const auto focusedName = [&] { return s.focused() ? ui::accessibleName(s.focused()) : QString(); };
+        // Tabs until the control of that name has the focus.
+        const auto tabTo = [&](const QString &name) {
+            for (int tab = 0; tab < 12 && focusedName() != name; ++tab)
+                key(Qt::Key_Tab);
+            return focusedName() == name;
+        };
+        QTRY_COMPARE(focusedName(), u"Try now"_s);
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 0));
+        QTRY_COMPARE(focusedName(), u"First name"_s);
+        for (const char c : QByteArray("Ada"))
+            QTest::keyClick(s.window, c);
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 1));
+        QVERIFY(tabTo(u"Personal Account"_s));
+        key(Qt::Key_Space);
+        QVERIFY(restsOn(s, 2));
+        QVERIFY(tabTo(u"Yes"_s));
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 3));
+        QVERIFY(tabTo(u"Asset (e.g. bank)"_s));
+        key(Qt::Key_Space);
+        QVERIFY(tabTo(u"Bank account type"_s));
+        key(Qt::Key_Down);
+        QVERIFY(tabTo(u"Continue"_s));
+        key(Qt::Key_Return);
+        QVERIFY(restsOn(s, 4));
+        QVERIFY(tabTo(u"Account name"_s));
+        for (const char c : QByteArray("Main"))
+            QTest::keyClick(s.window, c);
+        key(Qt::Key_Return); // valid: the focus moves on
+        QTRY_COMPARE(focusedName(), u"Upload Statement"_s);
+        key(Qt::Key_Return);
+        QCOMPARE(s.stored().accountName, std::optional(u"Main"_s));
+        QObject *dialog = s.fileDialog();
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        key(Qt::Key_Escape); // the offscreen dialog is left; its choice goes through its entry point
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(400); // the dialog's closing transition
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(fixture(u"statement.csv"_s))));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QVERIFY(s.find(u"Description"_s));
+        QVERIFY(tabTo(u"Description"_s));
+        key(Qt::Key_Space);
+        QVERIFY(tabTo(u"Import"_s));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const InfoState stored = s.stored();
+        QCOMPARE(stored.statementCsv, std::optional(u"Date,Amount\n12/24/2024,-45.5\n12/25/2024,10"_s));
+        QCOMPARE(stored.accountType, std::optional(SupabaseCustomerType::personal));
+        QCOMPARE(stored.bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
+        QVERIFY(stored.isFilled());
+    }
+
+    // A touch swipe turns the page, even past a section's checks; a mouse drag does not.
+    void swipeIsTouchOnly() {
+        Screens s;
+        QVERIFY(pressNamed(s, u"Try now"_s));
+        QVERIFY(restsOn(s, 0));
+        const int y = s.window->height() - 80;
+        QTest::mousePress(s.window, Qt::LeftButton, {}, QPoint(900, y));
+        for (int x = 860; x >= 300; x -= 40)
+            QTest::mouseMove(s.window, QPoint(x, y), 10);
+        QTest::mouseRelease(s.window, Qt::LeftButton, {}, QPoint(300, y));
+        QTest::qWait(400);
+        QVERIFY(restsOn(s, 0));
+
+        QPointingDevice *touch = QTest::createTouchDevice();
+        QTest::touchEvent(s.window, touch).press(0, QPoint(900, y));
+        for (int x = 860; x >= 300; x -= 40) {
+            QTest::qWait(10);
+            QTest::touchEvent(s.window, touch).move(0, QPoint(x, y));
+        }
+        QTest::touchEvent(s.window, touch).release(0, QPoint(300, y));
+        QVERIFY(restsOn(s, 1));
+        QCOMPARE(s.stored().name, std::nullopt); // passed without its check
+    }
+};
+
+QTEST_MAIN(TstOnboardingScreens)
+#include "tst_onboarding_screens.moc"
