@@ -56,13 +56,11 @@ ApplicationWindow {
             QvOutlinedButton {
                 text: qsTr("Quit")
                 onClicked: root.quitRequested()
-                Accessible.onPressAction: root.quitRequested()
             }
             QvFilledButton {
                 text: qsTr("Retry")
                 focus: true
                 onClicked: root.retryRequested()
-                Accessible.onPressAction: root.retryRequested()
             }
         }
     }

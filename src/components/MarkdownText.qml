@@ -28,7 +28,8 @@ Column {
             required property string markdown
             width: Math.min(implicitWidth, root.maxWidth)
             text: markdown
-            textFormat: TextEdit.MarkdownText
+            // The 6.4 linter resolves this enum to the wrong type.
+            textFormat: TextEdit.MarkdownText // qmllint disable type
             wrapMode: TextEdit.Wrap
             readOnly: true
             selectByMouse: true

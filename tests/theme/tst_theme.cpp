@@ -224,6 +224,7 @@ private slots:
         TestApp app;
         PreferencesNotifier *preferences = app.container().preferencesProvider();
         QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
         QVERIFY(!engine.rootObjects().isEmpty());
         auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("Quorvane", 1, 0, "Theme"));

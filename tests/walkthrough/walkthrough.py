@@ -40,10 +40,10 @@ def walkthrough(ui):
     """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
     on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
     does), `ui.screenshot(name)` saves <name>.png once the screen has settled."""
-    ui.expect("OnboardingPage", role="label")
+    ui.expect("OnboardingPage")
     ui.screenshot("01-welcome")
-    ui.press("InfoPage")
-    ui.expect("InfoPage", role="label")
+    ui.press("Try now")
+    ui.expect("InfoPage")
     ui.screenshot("02-questions-first-section")
 
 

@@ -57,20 +57,20 @@ Dialog {
         }
     }
 
+    // The 6.4 linter has no type information for the button roles (they come from the platform
+    // dialog helper).
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         QvButton {
             text: qsTr("Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            Accessible.onPressAction: root.reject()
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
         QvFilledButton {
             text: qsTr("Open")
             containerColor: Theme.current.errorContainer
             contentColor: Theme.current.error
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            Accessible.onPressAction: root.accept()
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable
         }
     }
 }

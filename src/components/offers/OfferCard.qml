@@ -31,7 +31,8 @@ AbstractButton {
     Accessible.description: tooltip
     ToolTip.text: tooltip
     ToolTip.visible: hovered || pressed
-    ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500
+    // The 6.4 linter does not know the style hints' type.
+    ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
 
     onClicked: LinkOpener.ask(card.link)
     Accessible.onPressAction: LinkOpener.ask(card.link)
@@ -51,6 +52,8 @@ AbstractButton {
         }
     }
 
+    // Built at once rather than deferred: the logo slot's id is the target of `logo`.
+    // qmllint disable deferred-property-id
     contentItem: RowLayout {
         spacing: 16
 

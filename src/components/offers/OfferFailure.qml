@@ -22,6 +22,5 @@ RowLayout {
         text: qsTr("Try again")
         leadingIcon: "refresh"
         onClicked: root.retry()
-        Accessible.onPressAction: root.retry()
     }
 }

@@ -25,7 +25,6 @@ RowLayout {
         leadingIcon: "content_copy"
         flat: true
         onClicked: root.chat.copy(root.text)
-        Accessible.onPressAction: root.chat.copy(root.text)
     }
     QvSmallText {
         visible: root.mark === "stopped"
@@ -48,6 +47,5 @@ RowLayout {
         text: qsTr("Retry")
         leadingIcon: "refresh"
         onClicked: root.chat.conversation.retry(root.row)
-        Accessible.onPressAction: root.chat.conversation.retry(root.row)
     }
 }

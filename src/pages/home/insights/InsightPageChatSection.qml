@@ -102,7 +102,6 @@ ColumnLayout {
             text: qsTr("Jump to latest")
             leadingIcon: "arrow_downward"
             onClicked: insightChat.followLatest()
-            Accessible.onPressAction: insightChat.followLatest()
         }
     }
 

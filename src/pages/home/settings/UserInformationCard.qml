@@ -80,7 +80,6 @@ Frame {
                 trailingIcon: "visibility"
                 iconSpacing: 5
                 onClicked: card.settings.viewStatement()
-                Accessible.onPressAction: card.settings.viewStatement()
             }
         }
     }

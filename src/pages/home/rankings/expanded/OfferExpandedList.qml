@@ -1,3 +1,7 @@
+// Without `pragma ComponentBehavior: Bound`: under Qt 6.4 a screen loaded by the root navigator
+// cannot create bound header, footer or delegate components ("Component is not ready"), so
+// the list's components reach the page's ids directly.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -109,7 +113,6 @@ Page {
                 text: qsTr("Try again")
                 leadingIcon: "refresh"
                 onClicked: tabModel.retry()
-                Accessible.onPressAction: tabModel.retry()
             }
             Label {
                 Layout.fillWidth: true

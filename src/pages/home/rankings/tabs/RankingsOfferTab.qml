@@ -63,7 +63,6 @@ Flickable {
             text: qsTr("See all")
             leadingIcon: "expand_more"
             onClicked: App.routerProvider.push(tab.expandedRoute)
-            Accessible.onPressAction: App.routerProvider.push(tab.expandedRoute)
         }
     }
 }

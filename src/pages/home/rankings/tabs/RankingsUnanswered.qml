@@ -27,7 +27,6 @@ Flickable {
             text: qsTr("Answer the profile questions")
             leadingIcon: "person_outline"
             onClicked: App.routerProvider.go("InfoPage")
-            Accessible.onPressAction: App.routerProvider.go("InfoPage")
         }
     }
 }
