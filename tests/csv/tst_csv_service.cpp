@@ -270,6 +270,7 @@ private slots:
         single.appendRow();
         single.append(cell);
         QCOMPARE(single.textForm(0, 0), expected);
+        QCOMPARE(single.textFormLength(0, 0), expected.size());
     }
 
     // Every real's text form reads back as the same double and has the digits of the shortest round-trip

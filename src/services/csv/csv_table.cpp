@@ -168,6 +168,21 @@ QString CsvTable::textForm(qsizetype row, qsizetype column) const {
     return c.kind == CsvCellKind::Text ? cellText(c).toString() : toValue(c, {}).textForm();
 }
 
+qsizetype CsvTable::textFormLength(qsizetype row, qsizetype column) const {
+    char buffer[csvnumber::maximumTextLength];
+    switch (kind(row, column)) {
+    case CsvCellKind::Text:
+        return text(row, column).size();
+    case CsvCellKind::Integer:
+        return csvnumber::formatInteger(integer(row, column), buffer);
+    case CsvCellKind::Real:
+        return csvnumber::formatReal(real(row, column), buffer);
+    case CsvCellKind::Absent:
+        break;
+    }
+    return 4; // "null"
+}
+
 void CsvTable::appendRow() {
     Q_ASSERT(m_kinds.size() <= std::numeric_limits<quint32>::max());
     m_rowEnds.push_back(quint32(m_kinds.size()));

@@ -73,6 +73,8 @@ public:
     [[nodiscard]] QList<CsvValue> row(qsizetype row) const;
     // The cell's text form (see CsvValue::textForm).
     [[nodiscard]] QString textForm(qsizetype row, qsizetype column) const;
+    // The length of the cell's text form, without building it.
+    [[nodiscard]] qsizetype textFormLength(qsizetype row, qsizetype column) const;
 
     // Building: appendRow() starts an empty row; the append functions add a cell to the last row.
     void appendRow();

@@ -58,9 +58,7 @@ void StatementViewModel::setStatement(const QVariant &statement) {
     QList<qsizetype> longest(m_columns, -1);
     for (qsizetype row = 1; row < rows.rowCount(); ++row) {
         for (qsizetype column = 0; column < rows.rowLength(row); ++column) {
-            const qsizetype length = rows.kind(row, column) == CsvCellKind::Text
-                                         ? rows.text(row, column).size()
-                                         : rows.textForm(row, column).size();
+            const qsizetype length = rows.textFormLength(row, column);
             if (length > longest[column]) {
                 longest[column] = length;
                 m_widestRow[column] = row;
