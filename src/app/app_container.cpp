@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "collections/routes/router.h"
+#include "components/offers/link_opener.h"
 #include "providers/carousel/carousel_selection.h"
 #include "providers/conversation/active_offer.h"
 #include "providers/conversation/conversation_notifier.h"
@@ -150,6 +151,11 @@ void AppContainer::setInstance(AppContainer *container) {
 
 AppContainer *AppContainer::instance() {
     return s_instance;
+}
+
+LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
+    AppContainer *container = AppContainer::instance();
+    return new LinkOpener(container ? container->errorReporter() : nullptr);
 }
 
 AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *) {

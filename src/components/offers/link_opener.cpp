@@ -1,6 +1,5 @@
 #include "components/offers/link_opener.h"
 
-#include "app/app_container.h"
 #include "utils/error_reporter.h"
 #include "utils/logging.h"
 
@@ -10,11 +9,6 @@
 LinkOpener::LinkOpener(ErrorReporter *errors, QObject *parent)
     : QObject(parent)
     , m_errors(errors) {}
-
-LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
-    AppContainer *container = AppContainer::instance();
-    return new LinkOpener(container ? container->errorReporter() : nullptr);
-}
 
 std::optional<QUrl> LinkOpener::openableUrl(const QString &link) {
     const QUrl url(link.trimmed(), QUrl::StrictMode);
