@@ -9,14 +9,14 @@ import Quorvane
 // screen below it.
 Page {
     id: root
-    Accessible.name: "Home"
+    Accessible.name: qsTr("Home")
 
     header: ToolBar {
         Material.elevation: 0
         Material.background: root.Material.background
         height: 64
         Accessible.role: Accessible.PageTabList
-        Accessible.name: "Navigation"
+        Accessible.name: qsTr("Navigation")
 
         RowLayout {
             anchors.centerIn: parent

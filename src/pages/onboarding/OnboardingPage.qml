@@ -17,7 +17,7 @@ Page {
 
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: "OnboardingPage"
+    Accessible.name: qsTr("OnboardingPage")
 
     background: Shape {
         ShapePath {

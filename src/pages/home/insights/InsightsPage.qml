@@ -9,7 +9,7 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: "InsightsPage"
+    Accessible.name: qsTr("InsightsPage")
 
     ColumnLayout {
         anchors.fill: parent

@@ -6,7 +6,7 @@ import Quorvane
 // switching as soon as the profile changes.
 Page {
     id: root
-    Accessible.name: "RankingsPage"
+    Accessible.name: qsTr("RankingsPage")
     background: null
 
     RankingsPageModel {

@@ -10,7 +10,7 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: "AssistantContextPage"
+    Accessible.name: qsTr("AssistantContextPage")
     Accessible.description: qsTr("What the assistant receives")
     header: SettingsTitleBar {
         title: qsTr("What the assistant receives")

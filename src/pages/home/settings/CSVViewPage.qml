@@ -12,7 +12,7 @@ Page {
     // The statement's rows, as the settings screen read them.
     required property var extra
 
-    Accessible.name: "CSVViewPage"
+    Accessible.name: qsTr("CSVViewPage")
     Accessible.description: qsTr("Statement")
     header: SettingsTitleBar {
         title: qsTr("Statement")

@@ -10,7 +10,7 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: "SettingsPage"
+    Accessible.name: qsTr("SettingsPage")
     Accessible.description: qsTr("Settings")
 
     SettingsModel {

@@ -14,7 +14,7 @@ Page {
 
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: "CSVEditPage"
+    Accessible.name: qsTr("CSVEditPage")
 
     CsvEditModel {
         id: editor

@@ -12,7 +12,7 @@ Page {
 
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: "InfoPage"
+    Accessible.name: qsTr("InfoPage")
 
     function turnTo(index: int) {
         turn.stop()
