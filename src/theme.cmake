@@ -16,6 +16,7 @@ list(APPEND QUORVANE_QML
     components/theme/QvCard.qml
     components/theme/QvFilledButton.qml
     components/theme/QvOutlinedButton.qml
+    components/theme/QvHeading.qml
     components/theme/QvSmallText.qml
     components/theme/QvStateLayer.qml
     components/theme/QvTextField.qml

@@ -74,7 +74,8 @@ void collect(QQuickItem *root, QAccessible::Role role, QList<QQuickItem *> &out)
     if (!root || !root->isVisible())
         return;
     const QAccessible::Role own = roleOf(root);
-    if (own == role)
+    const QQmlProperty ignored(root, QStringLiteral("Accessible.ignored"), qmlContext(root));
+    if (own == role && !(ignored.isValid() && ignored.read().toBool())) // ignored: not in the tree
         out << root;
     if (own == QAccessible::Button) // a button is read as one piece
         return;

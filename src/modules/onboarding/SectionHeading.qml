@@ -4,11 +4,8 @@ import QtQuick.Controls
 import Quorvane
 
 // The bold heading a question section starts with.
-Label {
+QvHeading {
     font.pixelSize: 24
     font.bold: true
-    color: Theme.current.onSurface
     wrapMode: Text.Wrap
-    Accessible.role: Accessible.Heading
-    Accessible.name: text
 }

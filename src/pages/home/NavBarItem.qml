@@ -5,8 +5,10 @@ import QtQuick.Layouts
 import Quorvane
 
 // One entry of the home shell's navigation bar: an outlined icon when not selected; the filled
-// icon and the title in a pill tinted with the primary colour when selected.
-AbstractButton {
+// icon and the title in a pill tinted with the primary colour when selected. A tab button, so screen
+// readers announce a page tab (a role declared on a plain button gives way to the button's own while
+// a screen reader runs); the shell decides what is selected, so it does not check itself.
+TabButton {
     id: root
     required property string iconName
     required property string activeIconName
@@ -17,7 +19,7 @@ AbstractButton {
     implicitHeight: 40
     implicitWidth: implicitContentWidth + 32
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.PageTab
+    checkable: false
     Accessible.name: title
     Accessible.selected: selected
     onClicked: root.activated()

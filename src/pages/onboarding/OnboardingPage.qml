@@ -45,13 +45,11 @@ Page {
         spacing: 16
 
         Item { Layout.fillHeight: true }
-        Label {
+        QvHeading {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Quorvane")
             font: Theme.current.displayLarge
             color: root.textColor
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         Label {
             Layout.alignment: Qt.AlignHCenter

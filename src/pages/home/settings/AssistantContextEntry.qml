@@ -22,13 +22,11 @@ QvCard {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.topMargin: 4
-            Label {
+            QvHeading {
                 Layout.fillWidth: true
                 text: entry.heading
                 font: Theme.current.titleSmall
                 color: Theme.current.primary
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             ToolButton {
                 Accessible.name: entry.copyLabel

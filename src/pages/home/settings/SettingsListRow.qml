@@ -28,14 +28,11 @@ Rectangle {
             name: row.iconName
             color: Theme.current.onSurfaceVariant
         }
-        Label {
+        QvHeading {
             Layout.fillWidth: true
             text: row.title
             font: Theme.current.bodyLarge
-            color: Theme.current.onSurface
             elide: Text.ElideRight
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         Item {
             id: trailingSlot

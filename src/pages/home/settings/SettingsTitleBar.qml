@@ -33,14 +33,11 @@ ToolBar {
             onClicked: App.routerProvider.pop()
             Accessible.onPressAction: App.routerProvider.pop()
         }
-        Label {
+        QvHeading {
             Layout.fillWidth: true
             text: bar.title
             font: Theme.current.titleLarge
-            color: Theme.current.onSurface
             elide: Text.ElideRight
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
     }
 }

@@ -39,14 +39,11 @@ Page {
                     color: Theme.current.onSurface
                 }
             }
-            Label {
+            QvHeading {
                 Layout.fillWidth: true
                 text: editor.fileName
                 font: Theme.current.titleLarge
-                color: Theme.current.onSurface
                 elide: Text.ElideMiddle
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
         }
     }
@@ -69,14 +66,11 @@ Page {
             width: Math.min(scroll.availableWidth - 32, 800)
             spacing: 0
 
-            Label {
+            QvHeading {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 text: qsTr("Select the columns you want to import")
                 font: Theme.current.titleSmall
-                color: Theme.current.onSurface
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             QvSmallText {
                 Layout.fillWidth: true

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Quorvane
 
 // One header cell of the column editor: a compact check box titled with the cell's text form. The editor
-// decides the mark (the last kept column stays, equal headers go together), so a click only asks it.
+// decides the mark (the last kept column stays, equal headers go together), so a click, a key or a
+// screen reader's press only asks it, and the box shows what the editor answered.
 CheckBox {
     id: control
 
@@ -13,16 +14,19 @@ CheckBox {
     required property bool selected
     required property CsvEditModel editor
 
+    // Asks the editor and gives back the mark it decided; the box's own click calls this too.
+    function askEditor() {
+        control.editor.toggleColumn(control.index)
+        return control.selected ? Qt.Checked : Qt.Unchecked
+    }
+
     topPadding: 0
     bottomPadding: 0
     text: control.title
-    checkable: false
     checked: control.selected
+    nextCheckState: control.askEditor
     Accessible.name: control.title
-    Accessible.checkable: true
-    Accessible.checked: control.selected
-    onClicked: control.editor.toggleColumn(control.index)
-    Accessible.onPressAction: control.editor.toggleColumn(control.index)
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
+    Accessible.onPressAction: control.askEditor()
+    Keys.onReturnPressed: control.askEditor()
+    Keys.onEnterPressed: control.askEditor()
 }

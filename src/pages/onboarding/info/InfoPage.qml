@@ -58,6 +58,9 @@ Page {
                 Layout.fillWidth: true
                 value: questionPager.progress
                 Accessible.name: qsTr("Progress")
+                // The bar's value is not given to screen readers in this Qt version; the position
+                // is said in words.
+                Accessible.description: qsTr("Question %1 of %2").arg(questionPager.currentIndex + 1).arg(questionPager.count)
                 background: Rectangle {
                     implicitHeight: 4
                     radius: height / 2

@@ -45,13 +45,11 @@ Page {
                 onClicked: App.routerProvider.pop()
                 Accessible.onPressAction: App.routerProvider.pop()
             }
-            Label {
+            QvHeading {
                 Layout.fillWidth: true
                 text: page.title
                 font: Theme.current.titleLarge
                 elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
         }
     }

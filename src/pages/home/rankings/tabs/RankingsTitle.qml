@@ -3,13 +3,10 @@ import QtQuick.Controls
 import Quorvane
 
 // The "Rankings" heading at the top of the page's content; it scrolls away with it.
-Label {
+QvHeading {
     text: qsTr("Rankings")
     font.family: Theme.current.headlineSmall.family
     font.pixelSize: 24
     font.bold: true
-    color: Theme.current.onSurface
     topPadding: 16
-    Accessible.role: Accessible.Heading
-    Accessible.name: text
 }
