@@ -8,6 +8,7 @@ whatever happens. Every wait has a deadline, and so has the whole run.
 
 import argparse
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -28,6 +29,10 @@ PASSWORD = "local-demo-password"
 GEMINI_KEY = "local-gemini-key"
 
 
+STATEMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checking-2026-11.csv")
+KEY_SPACE, KEY_RETURN, KEY_DOWN, KEY_TAB = 0x20, 0xff0d, 0xff54, 0xff09
+
+
 class WalkthroughError(Exception):
     pass
 
@@ -39,12 +44,97 @@ class Interrupted(WalkthroughError):
 def walkthrough(ui):
     """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
     on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
-    does), `ui.screenshot(name)` saves <name>.png once the screen has settled."""
+    does), `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.choose`
+    picks a drop-down entry with the arrow keys, `ui.screenshot(name)` saves <name>.png once the
+    screen has settled. Roles are checked where a screen reader relies on them."""
     ui.expect("OnboardingPage")
+    ui.expect("Quorvane", "heading")
     ui.screenshot("01-welcome")
     ui.press("Try now")
+
+    # The questions, one section at a time; each answer turns the page.
     ui.expect("InfoPage")
-    ui.screenshot("02-questions-first-section")
+    ui.expect("My first name is", "heading")
+    ui.type_into("First name", "Alex")
+    ui.screenshot("02-questions-name")
+    ui.turn("Continue", gone="First name", shown="Personal Account")
+    ui.turn("Personal Account", gone="This is my", shown="Do you have a bank account?")
+    ui.turn("Yes", gone="Do you have a bank account?", shown="Asset (e.g. bank)")
+    ui.press("Asset (e.g. bank)")
+    # Two steps down the drop-down: "Insurance Account", then "Investment Account" (the settings
+    # screen shows it below).
+    ui.focus("Bank account type", "combo box")
+    ui.key(KEY_DOWN)
+    ui.key(KEY_DOWN)
+    ui.screenshot("03-questions-account")
+    ui.turn("Continue", gone="Asset (e.g. bank)", shown="Account name")
+    ui.expect_description("Progress", "Question 5 of 5")
+    ui.type_into("Account name", "Everyday")
+    ui.press("Upload Statement")
+    ui.expect("Select a .csv file", "dialog")
+    ui.screenshot("04-file-dialog")
+    # The dialog's file list holds the statement alone; Enter on it opens it.
+    ui.focus("", "list item")
+    ui.key(KEY_RETURN)
+
+    # The column editor: leave out the reference numbers, import the rest.
+    ui.expect("CSVEditPage")
+    ui.expect("checking-2026-11.csv", "heading")
+    ui.expect_checked("Reference", True)
+    ui.press("Reference", "check box")
+    ui.expect_checked("Reference", False)
+    ui.screenshot("05-column-editor")
+    ui.press("Import")
+
+    ui.expect("RankingsPage")
+    ui.expect("Rankings", "heading")
+    ui.expect("Everyday Checking")
+    ui.screenshot("06-rankings")
+    ui.press("See all")
+    ui.expect("Offers", "list")
+    ui.expect("Deposit Offers", "heading")
+    ui.screenshot("07-all-offers")
+    ui.press("Back")
+
+    ui.press("Insights", "page tab")
+    ui.expect("InsightsPage")
+    ui.expect_selected("Insights", True)
+    ui.type_into("Message to the assistant", "How much did I spend on groceries?")
+    ui.press("Send")
+    ui.expect_prefix("Assistant: (Offline assistant)")
+    ui.expect("Send")  # the reply has ended
+    ui.screenshot("08-insights")
+
+    ui.press("Settings", "page tab")
+    ui.expect("SettingsPage")
+    ui.expect("Alex")
+    ui.expect("Investment Account")
+    ui.screenshot("09-settings")
+    ui.choose("Theme", "Dark")
+    ui.screenshot("10-settings-dark")
+    ui.press("View")
+    ui.expect("CSVViewPage")
+    ui.expect("Salary - Northwind Ltd")
+    ui.screenshot("11-statement")
+    ui.press("Back")
+    ui.expect("SettingsPage")
+
+    # Everything is kept: the next start opens on the insights, in the dark theme, with the
+    # profile and the statement as they were.
+    ui.restart()
+    ui.expect("InsightsPage")
+    ui.expect_prefix("Assistant: ")
+    ui.screenshot("12-insights-after-restart")
+    ui.press("Settings", "page tab")
+    ui.expect("SettingsPage")
+    for shown in ("Alex", "Personal", "Asset", "Everyday", "Investment Account"):
+        ui.expect(shown)
+    if ui.shown_in("Theme") != "Dark":
+        raise WalkthroughError("the theme shows %r after the restart, not Dark" % ui.shown_in("Theme"))
+    ui.press("View")
+    ui.expect("Salary - Northwind Ltd")
+    if ui.find("TX-10024"):
+        raise WalkthroughError("the column left out at import is in the stored statement")
 
 
 # ---- processes ------------------------------------------------------------------------------
@@ -57,10 +147,10 @@ class Processes:
         self.work = work
         self.running = []
 
-    def start(self, name, args, env=None, stdin=None):
+    def start(self, name, args, env=None, stdin=None, cwd=None):
         log = open(os.path.join(self.work, name + ".log"), "wb")
         proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
-                                stdout=log, stderr=log,
+                                stdout=log, stderr=log, cwd=cwd,
                                 start_new_session=True)
         if stdin is not None:
             proc.stdin.write(stdin)
@@ -73,18 +163,21 @@ class Processes:
         with open(path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
+    def stop(self, proc):
+        if proc.poll() is None:
+            try:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(timeout=5)
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait(timeout=5)
+
     def stop_all(self):
         for name, proc, log in reversed(self.running):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                    proc.wait(timeout=5)
-                except (subprocess.TimeoutExpired, ProcessLookupError):
-                    try:
-                        os.killpg(proc.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-                    proc.wait(timeout=5)
+            self.stop(proc)
             log.close()
         self.running = []
 
@@ -158,8 +251,10 @@ def framebuffer_png(path, box=None):
 
 
 class Ui:
-    def __init__(self, app, framebuffer, screenshots):
-        self.app = app
+    def __init__(self, launch, procs, framebuffer, screenshots):
+        self.launch = launch
+        self.procs = procs
+        self.proc, self.app = launch()
         self.framebuffer = framebuffer
         self.screenshots = screenshots
         self.saved = []
@@ -169,7 +264,12 @@ class Ui:
         stack = [self.app]
         while stack:
             node = stack.pop()
+            if node is None:
+                continue  # a child that went away between counting and fetching
             try:
+                # Names and descriptions are cached and this script does not listen for changes:
+                # read them afresh.
+                node.clear_cache()
                 states = node.getState()
                 if showing_only and node is not self.app and not states.contains(pyatspi.STATE_SHOWING):
                     continue
@@ -204,6 +304,87 @@ class Ui:
                 return
         raise WalkthroughError("%s has no press action" % name)
 
+    def turn(self, press, gone, shown):
+        """Presses `press` and waits until the page has turned: `gone` off the screen, `shown` on."""
+        self.press(press)
+        wait_for("%s to leave the screen" % gone, lambda: self.find(gone) is None)
+        self.expect(shown)
+
+    def expect_description(self, name, description):
+        node = self.expect(name)
+
+        def described():
+            node.clear_cache()  # see nodes()
+            return node.description == description
+        wait_for("%s described as %r" % (name, description), described, 5)
+
+    def expect_state(self, name, state, wanted, what):
+        node = self.expect(name)
+        wait_for("%s %s %s" % (name, "to be" if wanted else "not to be", what),
+                 lambda: node.getState().contains(state) == wanted, 5)
+
+    def expect_checked(self, name, checked):
+        self.expect_state(name, pyatspi.STATE_CHECKED, checked, "checked")
+
+    def expect_selected(self, name, selected):
+        self.expect_state(name, pyatspi.STATE_SELECTED, selected, "selected")
+
+    def restart(self):
+        """Ends the program as a session ending would (SIGTERM) and starts it again."""
+        self.procs.stop(self.proc)
+        self.proc, self.app = self.launch()
+        self.park_pointer()
+
+    def park_pointer(self):
+        """Rests the pointer in the window's empty top-right corner, so no screenshot shows a
+        hover. It stays inside the window: with no window manager, the keys go to the window under
+        the pointer."""
+        box = wait_for("the window on screen", self.window_box)
+        pyatspi.Registry.generateMouseEvent(box[0] + box[2] - 2, box[1] + 1, pyatspi.MOUSE_ABS)
+
+    def focus(self, name, role=None):
+        node = self.expect(name, role)
+        node.queryComponent().grabFocus()
+        wait_for("focus on " + name, lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        return node
+
+    def choose(self, name, entry, tries=10):
+        """Chooses `entry` in a drop-down from the keyboard: arrow down through the entries,
+        reading the one shown after each step, as a screen-reader user hears it."""
+        node = self.focus(name, "combo box")
+        for _ in range(tries):
+            if self.shown_in(node) == entry:
+                return
+            self.key(KEY_DOWN)
+            time.sleep(0.2)
+        raise WalkthroughError("%s never showed %r (last %r)" % (name, entry, self.shown_in(node)))
+
+    def shown_in(self, combo):
+        """The entry a drop-down shows (its text child), or None."""
+        if isinstance(combo, str):
+            combo = self.expect(combo, "combo box")
+        for i in range(combo.childCount):
+            child = combo.getChildAtIndex(i)
+            try:
+                text = child.queryText().getText(0, -1)
+            except NotImplementedError:
+                text = child.name
+            if text:
+                return text
+        return None
+
+    def type_into(self, name, text):
+        """Focuses the field and types `text` on the keyboard, as a person would."""
+        node = self.focus(name)
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+        wait_for("%r in %s" % (text, name), lambda: text in node.queryText().getText(0, -1), 5)
+
+    def key(self, keysym):
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+    def dump(self, states=False):
+        print(self.describe(with_actions=True, states=states), flush=True)
+
     def screenshot(self, name):
         # Once two reads a moment apart agree, the screen has settled.
         previous = None
@@ -233,11 +414,32 @@ class Ui:
                 continue
         return None
 
-    def describe(self):
+    def expect_prefix(self, prefix, timeout=STEP_TIMEOUT):
+        """Waits for a node whose name starts with `prefix` (a reply, a row) and returns it."""
+        def find():
+            for node in self.nodes():
+                try:
+                    if node.name.startswith(prefix):
+                        return node
+                except GLib.Error:
+                    continue
+            return None
+        return wait_for(repr(prefix + "..."), find, timeout)
+
+    def describe(self, with_actions=False, states=False):
         lines = []
         for node in self.nodes():
             try:
-                lines.append("  %s %r" % (node.getRoleName(), node.name))
+                extra = ""
+                if with_actions:
+                    try:
+                        a = node.queryAction()
+                        extra = " " + str([a.getName(i) for i in range(a.nActions)])
+                    except NotImplementedError:
+                        pass
+                if states:
+                    extra += " " + ",".join(pyatspi.stateToString(st) for st in node.getState().getStates())
+                lines.append("  %s %r%s" % (node.getRoleName(), node.name, extra))
             except GLib.Error:
                 pass
         return "\n".join(lines)
@@ -276,6 +478,7 @@ def main():
 
     procs = Processes(args.work)
     ui = None
+    launches = []
     try:
         procs.start("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
                     stdin=b"walkthrough")
@@ -289,14 +492,26 @@ def main():
             "QUORVANE_GEMINI_API_KEY": GEMINI_KEY, "QUORVANE_GEMINI_BASE_URL": url,
             "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
-        app_proc = procs.start("quorvane", [os.path.join(args.build, "src/quorvane")], env=env)
+        # The statement a person downloaded from their bank; the file dialog opens in the folder the
+        # program was started from.
+        downloads = os.path.join(os.environ["HOME"], "Downloads")
+        os.makedirs(downloads, exist_ok=True)
+        shutil.copy(STATEMENT, downloads)
+        def launch():
+            """Starts the program (again) and returns its node in the accessibility tree."""
+            name = "quorvane" if not launches else "quorvane-%d" % (len(launches) + 1)
+            proc = procs.start(name, [os.path.join(args.build, "src/quorvane")], env=env, cwd=downloads)
+            launches.append(name)
 
-        def app_up():
-            if app_proc.poll() is not None:
-                raise WalkthroughError("quorvane ended with %s:\n%s" % (app_proc.returncode, procs.log("quorvane")))
-            return find_app(app_proc.pid)
+            def up():
+                if proc.poll() is not None:
+                    raise WalkthroughError("quorvane ended with %s:\n%s" % (proc.returncode, procs.log(name)))
+                return find_app(proc.pid)
 
-        ui = Ui(wait_for("quorvane in the accessibility tree", app_up), args.framebuffer, args.screenshots)
+            return proc, wait_for("quorvane in the accessibility tree", up)
+
+        ui = Ui(launch, procs, args.framebuffer, args.screenshots)
+        ui.park_pointer()
         walkthrough(ui)
         print("walkthrough passed: %d screenshots in %s" % (len(ui.saved), args.screenshots))
         return 0
@@ -308,7 +523,7 @@ def main():
                 ui.screenshot("failure")
             except Exception as inner:  # the report must not hide the first error
                 print("(could not describe the screen: %s)" % inner, file=sys.stderr)
-        for name in ("quorvane", "backend"):
+        for name in launches + ["backend"]:
             try:
                 print("---- %s log (end) ----\n%s" % (name, procs.log(name)[-3000:]), file=sys.stderr)
             except OSError:
