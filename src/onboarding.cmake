@@ -10,6 +10,7 @@ list(APPEND QUORVANE_QML
     modules/onboarding/CategorySegments.qml
     modules/onboarding/InfoPageAccountTypeSection.qml
     modules/onboarding/InfoPageBankAccountSection.qml
+    modules/onboarding/AccountTypeMenu.qml
     modules/onboarding/InfoPageCreateAccountSection.qml
     modules/onboarding/InfoPageFindBankSection.qml
     modules/onboarding/InfoPageNameSection.qml

@@ -216,6 +216,7 @@ private slots:
         QTRY_COMPARE(s.stored().bankAccountTypeLevel5,
                      std::optional(BankAccountTypeLevel5::insuranceAccount));
         QCOMPARE(types->property("displayText").toString(), u"Insurance Account"_s);
+        QCOMPARE(ui::accessibleName(types), u"Bank account type: Insurance Account"_s); // what a screen reader says
 
         // Switching the category keeps the stored type; the menu, now of the other category, shows nothing.
         QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));

@@ -61,11 +61,12 @@ def walkthrough(ui):
     ui.turn("Personal Account", gone="This is my", shown="Do you have a bank account?")
     ui.turn("Yes", gone="Do you have a bank account?", shown="Asset (e.g. bank)")
     ui.press("Asset (e.g. bank)")
-    # Two steps down the drop-down: "Insurance Account", then "Investment Account" (the settings
-    # screen shows it below).
+    # Down the drop-down, hearing each entry in its name.
     ui.focus("Bank account type", "combo box")
     ui.key(KEY_DOWN)
+    ui.expect("Bank account type: Insurance Account", "combo box")
     ui.key(KEY_DOWN)
+    ui.expect("Bank account type: Investment Account", "combo box")
     ui.screenshot("03-questions-account")
     ui.turn("Continue", gone="Asset (e.g. bank)", shown="Account name")
     ui.expect_description("Progress", "Question 5 of 5")

@@ -39,7 +39,7 @@ FocusScope {
             onChosen: category => question.chooseCategory(category)
         }
         // The menu shows the stored type only when it is among the entries of the stored category.
-        ComboBox {
+        AccountTypeMenu {
             id: types
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 40
@@ -48,17 +48,7 @@ FocusScope {
             model: question.accountTypes
             textRole: "label"
             currentIndex: question.accountTypeIndex
-            // The stored type, or the hint: the combo box's own text would keep an entry chosen before.
-            displayText: question.accountTypeLabel === "" ? qsTr("Bank account type") : question.accountTypeLabel
-            contentItem: Text {
-                leftPadding: 12
-                text: question.accountTypeLabel === "" ? qsTr("Bank account type") : question.accountTypeLabel
-                font: question.accountTypeLabel === "" ? Theme.current.hintFont : Theme.current.bodyMedium
-                color: question.accountTypeLabel === "" ? Theme.current.hintColor : Theme.current.onSurface
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
-            Accessible.name: qsTr("Bank account type")
+            chosen: question.accountTypeLabel
             onActivated: index => question.chooseAccountType(index)
         }
         QvSmallText {

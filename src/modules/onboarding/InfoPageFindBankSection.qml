@@ -40,24 +40,14 @@ FocusScope {
             category: question.category
             onChosen: category => question.chooseCategory(category)
         }
-        ComboBox {
+        AccountTypeMenu {
             id: types
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 40
             flat: true
             model: question.bankAccountTypes
             currentIndex: question.bankAccountTypeIndex
-            // The stored type, or the hint: the combo box's own text would keep an entry chosen before.
-            displayText: question.bankAccountTypeLabel === "" ? qsTr("Bank account type") : question.bankAccountTypeLabel
-            contentItem: Text {
-                leftPadding: 12
-                text: question.bankAccountTypeLabel === "" ? qsTr("Bank account type") : question.bankAccountTypeLabel
-                font: question.bankAccountTypeLabel === "" ? Theme.current.hintFont : Theme.current.bodyMedium
-                color: question.bankAccountTypeLabel === "" ? Theme.current.hintColor : Theme.current.onSurface
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
-            Accessible.name: qsTr("Bank account type")
+            chosen: question.bankAccountTypeLabel
             onActivated: index => question.chooseBankAccountType(index)
             background: Rectangle {
                 implicitWidth: 120
