@@ -17,6 +17,7 @@ list(APPEND QUORVANE_QML
     components/theme/QvFilledButton.qml
     components/theme/QvOutlinedButton.qml
     components/theme/QvHeading.qml
+    components/theme/QvRoleLabel.qml
     components/theme/QvSmallText.qml
     components/theme/QvStateLayer.qml
     components/theme/QvTextField.qml

@@ -10,13 +10,12 @@ RowLayout {
     signal retry()
 
     spacing: 12
-    Label {
+    QvRoleLabel {
         Layout.fillWidth: true
         text: qsTr("The offers could not be loaded.")
         color: Theme.current.error
         wrapMode: Text.Wrap
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
     }
     QvOutlinedButton {
         text: qsTr("Try again")

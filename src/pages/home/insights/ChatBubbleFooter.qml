@@ -32,7 +32,7 @@ RowLayout {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
-    Label {
+    QvRoleLabel {
         visible: root.mark === "failed"
         Layout.maximumWidth: 360
         text: root.failureText
@@ -40,7 +40,6 @@ RowLayout {
         color: Theme.current.error
         font: Theme.current.bodySmall
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
     }
     QvButton {
         visible: root.canRetry

@@ -16,15 +16,13 @@ Item {
         width: Math.min(parent.width - 32, 480)
         spacing: 16
 
-        Label {
+        QvRoleLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.editor.problemText
             font: Theme.current.bodyLarge
-            color: Theme.current.onSurface
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
         }
         QvFilledButton {
             Layout.alignment: Qt.AlignHCenter

@@ -96,14 +96,13 @@ Page {
                 Accessible.role: Accessible.Indicator
                 Accessible.name: qsTr("Loading offers")
             }
-            Label {
+            QvRoleLabel {
                 Layout.fillWidth: true
                 visible: page.feed.hasError
                 text: page.errorText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
             }
             QvOutlinedButton {
                 Layout.alignment: Qt.AlignHCenter
