@@ -64,7 +64,7 @@ ConversationNotifier *AppContainer::conversationProvider() {
                                    [this] { return creditProvider()->state(); },
                                    [this] { return selectedCreditsOfferIndex()->value(); }};
         m_conversation = new ConversationNotifier(
-            *infoProvider(), m_services.gemini(), m_services.errors(),
+            *infoProvider(), m_services.gemini(),
             [sources = std::move(sources)] { return activeOfferForAssistant(sources); }, this);
     }
     return m_conversation;

@@ -8,12 +8,11 @@
 #include "services/gemini/gemini_stream.h"
 #include "utils/logging.h"
 
-ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ErrorReporter &errors,
-                                           ActiveOfferSource activeOffer, QObject *parent)
+ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ActiveOfferSource activeOffer,
+                                           QObject *parent)
     : QObject(parent)
     , m_info(info)
     , m_gemini(gemini)
-    , m_errors(errors)
     , m_activeOffer(std::move(activeOffer))
     , m_entries(new ConversationListModel(this)) {
     connect(&m_info, &InfoNotifier::stateChanged, this, [this] {

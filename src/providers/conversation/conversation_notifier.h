@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class ErrorReporter;
 class GeminiChat;
 class GeminiStream;
 class GeminiModel;
@@ -45,8 +44,8 @@ public:
     // Returns the offer selected in the insights carousel, if any; read once per question.
     using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
 
-    ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ErrorReporter &errors,
-                         ActiveOfferSource activeOffer, QObject *parent = nullptr);
+    ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ActiveOfferSource activeOffer,
+                         QObject *parent = nullptr);
     ~ConversationNotifier() override;
 
     [[nodiscard]] const Conversation &state() const { return m_state; }
@@ -98,7 +97,6 @@ private:
 
     InfoNotifier &m_info;
     GeminiModel &m_gemini;
-    ErrorReporter &m_errors;
     ActiveOfferSource m_activeOffer;
     ConversationListModel *m_entries;
     InfoState m_profile;
