@@ -300,6 +300,15 @@ private slots:
         types->forceActiveFocus();
         QTest::keyClick(s.window, Qt::Key_Down);
         QTRY_COMPARE(s.stored().bankAccountType, std::optional(BankAccountType::checking));
+        QCOMPARE(ui::accessibleName(types), u"Bank account type: Checking"_s);
+        // An entry of the open list, through a screen reader's press: chosen, and the list closes.
+        QTest::keyClick(s.window, Qt::Key_Space);
+        QObject *popup = types->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(pressNamed(s, u"Savings"_s));
+        QTRY_COMPARE(s.stored().bankAccountType, std::optional(BankAccountType::savings));
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(ui::accessibleName(types), u"Bank account type: Savings"_s);
         QVERIFY(pressNamed(s, u"Continue"_s));
         QTRY_COMPARE(s.router()->location(), end);
         const InfoState stored = s.stored();

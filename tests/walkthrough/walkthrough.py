@@ -44,9 +44,8 @@ class Interrupted(WalkthroughError):
 def walkthrough(ui):
     """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
     on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
-    does), `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.choose`
-    picks a drop-down entry with the arrow keys, `ui.screenshot(name)` saves <name>.png once the
-    screen has settled. Roles are checked where a screen reader relies on them."""
+    does), `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.key` presses
+    a key, `ui.screenshot(name)` saves <name>.png once the screen has settled. Roles are checked where a screen reader relies on them."""
     ui.expect("OnboardingPage")
     ui.expect("Quorvane", "heading")
     ui.screenshot("01-welcome")
@@ -111,7 +110,11 @@ def walkthrough(ui):
     ui.expect("Alex")
     ui.expect("Investment Account")
     ui.screenshot("09-settings")
-    ui.choose("Theme", "Dark")
+    # The theme from the open list: Space opens it, the entry's press chooses it.
+    ui.focus("Theme", "combo box")
+    ui.key(KEY_SPACE)
+    ui.press("Dark", "list item")
+    wait_for("the theme to show Dark", lambda: ui.shown_in("Theme") == "Dark")
     ui.screenshot("10-settings-dark")
     ui.press("View")
     ui.expect("CSVViewPage")
@@ -348,17 +351,6 @@ class Ui:
         node.queryComponent().grabFocus()
         wait_for("focus on " + name, lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
         return node
-
-    def choose(self, name, entry, tries=10):
-        """Chooses `entry` in a drop-down from the keyboard: arrow down through the entries,
-        reading the one shown after each step, as a screen-reader user hears it."""
-        node = self.focus(name, "combo box")
-        for _ in range(tries):
-            if self.shown_in(node) == entry:
-                return
-            self.key(KEY_DOWN)
-            time.sleep(0.2)
-        raise WalkthroughError("%s never showed %r (last %r)" % (name, entry, self.shown_in(node)))
 
     def shown_in(self, combo):
         """The entry a drop-down shows (its text child), or None."""

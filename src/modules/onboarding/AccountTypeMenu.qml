@@ -22,4 +22,22 @@ ComboBox {
         elide: Text.ElideRight
     }
     Accessible.name: menu.chosen === "" ? qsTr("Bank account type") : qsTr("Bank account type: %1").arg(menu.chosen)
+
+    // The entries of the open list: a screen reader's press chooses one as a click does (the drop-down
+    // listens to the entry's click), and the highlighted one is reported as selected. An entry reaches
+    // the list it is in, not this drop-down: ids of this file are not visible to delegates the
+    // drop-down creates in this Qt version.
+    delegate: MenuItem {
+        id: entry
+        required property int index
+        required property var model
+        readonly property ItemView list: entry.ListView.view
+        width: entry.list ? entry.list.width : implicitWidth
+        // A model with a "label" role, or a list of texts.
+        text: entry.model.label !== undefined ? entry.model.label : entry.model.modelData
+        highlighted: entry.list !== null && entry.list.currentIndex === entry.index
+        Accessible.name: entry.text
+        Accessible.selected: entry.highlighted
+        Accessible.onPressAction: entry.clicked()
+    }
 }

@@ -62,6 +62,8 @@ Page {
                         text: modelData
                         highlighted: themeChoice.highlightedIndex === index
                         Accessible.name: text
+                        Accessible.selected: highlighted
+                        Accessible.onPressAction: clicked() // chooses it, as a click does
                     }
                 }
             }
