@@ -30,7 +30,7 @@ GEMINI_KEY = "local-gemini-key"
 
 
 STATEMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checking-2026-11.csv")
-KEY_SPACE, KEY_RETURN, KEY_DOWN, KEY_TAB = 0x20, 0xff0d, 0xff54, 0xff09
+KEY_SPACE, KEY_RETURN, KEY_DOWN = 0x20, 0xff0d, 0xff54
 
 
 class WalkthroughError(Exception):
@@ -45,7 +45,8 @@ def walkthrough(ui):
     """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
     on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
     does), `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.key` presses
-    a key, `ui.screenshot(name)` saves <name>.png once the screen has settled. Roles are checked where a screen reader relies on them."""
+    a key, `ui.screenshot(name)` saves <name>.png once the screen has settled. Roles are checked
+    where a screen reader relies on them."""
     ui.expect("OnboardingPage")
     ui.expect("Quorvane", "heading")
     ui.screenshot("01-welcome")
@@ -110,11 +111,14 @@ def walkthrough(ui):
     ui.expect("Alex")
     ui.expect("Investment Account")
     ui.screenshot("09-settings")
+    if ui.background_is_dark():
+        raise WalkthroughError("the settings screen is dark before the dark theme is chosen")
     # The theme from the open list: Space opens it, the entry's press chooses it.
     ui.focus("Theme", "combo box")
     ui.key(KEY_SPACE)
     ui.press("Dark", "list item")
     wait_for("the theme to show Dark", lambda: ui.shown_in("Theme") == "Dark")
+    wait_for("a dark background", ui.background_is_dark, 5)
     ui.screenshot("10-settings-dark")
     ui.press("View")
     ui.expect("CSVViewPage")
@@ -133,7 +137,7 @@ def walkthrough(ui):
     ui.expect("SettingsPage")
     for shown in ("Alex", "Personal", "Asset", "Everyday", "Investment Account"):
         ui.expect(shown)
-    if ui.shown_in("Theme") != "Dark":
+    if ui.shown_in("Theme") != "Dark" or not ui.background_is_dark():
         raise WalkthroughError("the theme shows %r after the restart, not Dark" % ui.shown_in("Theme"))
     ui.press("View")
     ui.expect("Salary - Northwind Ltd")
@@ -221,9 +225,9 @@ def start_backend(procs, build):
 # ---- screenshots ----------------------------------------------------------------------------
 
 
-def framebuffer_png(path, box=None):
-    """The X server's screen (an XWD file Xvfb keeps up to date) as PNG bytes, cropped to `box`
-    (x, y, width, height) when given."""
+def read_framebuffer(path):
+    """The X server's screen (an XWD file Xvfb keeps up to date): width, height, bytes per line and
+    the pixels (BGRX in memory)."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
@@ -231,7 +235,19 @@ def framebuffer_png(path, box=None):
     byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
     if bits_per_pixel != 32 or byte_order != 0:
         raise WalkthroughError("unexpected framebuffer format: %d bits, byte order %d" % (bits_per_pixel, byte_order))
-    pixels = data[header_size + ncolors * 12:]
+    return width, height, bytes_per_line, data[header_size + ncolors * 12:]
+
+
+def framebuffer_pixel(path, x, y):
+    """(red, green, blue) of one pixel of the screen."""
+    _, _, bytes_per_line, pixels = read_framebuffer(path)
+    i = y * bytes_per_line + x * 4
+    return pixels[i + 2], pixels[i + 1], pixels[i]
+
+
+def framebuffer_png(path, box=None):
+    """The screen as PNG bytes, cropped to `box` (x, y, width, height) when given."""
+    width, height, bytes_per_line, pixels = read_framebuffer(path)
     left, top = 0, 0
     if box:
         left, top = max(0, box[0]), max(0, box[1])
@@ -393,6 +409,12 @@ class Ui:
             f.write(image)
         self.saved.append(path)
         print("  screenshot %s (%d KiB)" % (path, len(image) // 1024), flush=True)
+
+    def background_is_dark(self):
+        """Whether the window's bottom-right corner, background on the settings screen, is dark."""
+        x, y, w, h = self.window_box()
+        red, green, blue = framebuffer_pixel(self.framebuffer, x + w - 20, y + h - 20)
+        return 0.2126 * red + 0.7152 * green + 0.0722 * blue < 64
 
     def window_box(self):
         """The program's window on the screen, or None for the whole screen."""
