@@ -279,8 +279,8 @@ class Ui:
         self.screenshots = screenshots
         self.saved = []
 
-    def nodes(self, showing_only=True):
-        """Every node of the program's tree, depth first; only those on screen by default."""
+    def nodes(self):
+        """Every node of the program's tree that is on screen, depth first."""
         stack = [self.app]
         while stack:
             node = stack.pop()
@@ -291,17 +291,19 @@ class Ui:
                 # read them afresh.
                 node.clear_cache()
                 states = node.getState()
-                if showing_only and node is not self.app and not states.contains(pyatspi.STATE_SHOWING):
+                if node is not self.app and not states.contains(pyatspi.STATE_SHOWING):
                     continue
                 yield node
                 stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
             except GLib.Error:
                 continue  # the node went away while we looked
 
-    def find(self, name, role=None):
+    def find(self, name, role=None, prefix=False):
+        """The first node on screen named `name` (or, with `prefix`, whose name starts with it)."""
         for node in self.nodes():
             try:
-                if node.name == name and (role is None or node.getRoleName() == role):
+                named = node.name.startswith(name) if prefix else node.name == name
+                if named and (role is None or node.getRoleName() == role):
                     return node
             except GLib.Error:
                 continue
@@ -391,9 +393,6 @@ class Ui:
     def key(self, keysym):
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
 
-    def dump(self, states=False):
-        print(self.describe(with_actions=True, states=states), flush=True)
-
     def screenshot(self, name):
         # Once two reads a moment apart agree, the screen has settled.
         previous = None
@@ -431,30 +430,13 @@ class Ui:
 
     def expect_prefix(self, prefix, timeout=STEP_TIMEOUT):
         """Waits for a node whose name starts with `prefix` (a reply, a row) and returns it."""
-        def find():
-            for node in self.nodes():
-                try:
-                    if node.name.startswith(prefix):
-                        return node
-                except GLib.Error:
-                    continue
-            return None
-        return wait_for(repr(prefix + "..."), find, timeout)
+        return wait_for(repr(prefix + "..."), lambda: self.find(prefix, prefix=True), timeout)
 
-    def describe(self, with_actions=False, states=False):
+    def describe(self):
         lines = []
         for node in self.nodes():
             try:
-                extra = ""
-                if with_actions:
-                    try:
-                        a = node.queryAction()
-                        extra = " " + str([a.getName(i) for i in range(a.nActions)])
-                    except NotImplementedError:
-                        pass
-                if states:
-                    extra += " " + ",".join(pyatspi.stateToString(st) for st in node.getState().getStates())
-                lines.append("  %s %r%s" % (node.getRoleName(), node.name, extra))
+                lines.append("  %s %r" % (node.getRoleName(), node.name))
             except GLib.Error:
                 pass
         return "\n".join(lines)

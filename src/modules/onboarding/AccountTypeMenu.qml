@@ -21,7 +21,7 @@ ComboBox {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
-    Accessible.name: menu.chosen === "" ? qsTr("Bank account type") : qsTr("Bank account type: %1").arg(menu.chosen)
+    Accessible.name: menu.chosen === "" ? menu.displayText : qsTr("Bank account type: %1").arg(menu.chosen)
 
     // The entries of the open list: a screen reader's press chooses one as a click does (the drop-down
     // listens to the entry's click), and the highlighted one is reported as selected. An entry reaches

@@ -81,7 +81,7 @@ Page {
             }
             Label {
                 id: maker
-                text: "Ravlox"
+                text: "Ravlox" // the maker's name in its logo face, never translated
                 font.family: Fonts.alphapipeFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: Theme.current.bodyLarge.pixelSize * 1.5

@@ -23,7 +23,7 @@ Row {
     }
     Text {
         anchors.baseline: logoTail.baseline
-        text: "R"
+        text: "R" // the maker's logo: a name, never translated
         font.family: Fonts.alphapipeFamily
         font.weight: 600
         font.pixelSize: line.lineSize
