@@ -3,7 +3,7 @@
 // - the empty text, and only it, gives no rows; every row has a cell; rows come from line feeds;
 // - every number cell's text form reads back as the identical cell.
 #include "fuzz_input.h"
-#include "services/csv/csv_service.h"
+#include "statement/csv_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = fuzzText(data, size);

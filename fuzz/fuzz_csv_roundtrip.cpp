@@ -4,7 +4,7 @@
 // - a last row holding only the empty text is left out; no other row is lost;
 // - after two rounds the text no longer changes.
 #include "fuzz_input.h"
-#include "services/csv/csv_service.h"
+#include "statement/csv_service.h"
 
 namespace {
 

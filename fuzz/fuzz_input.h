@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/csv/csv_table.h"
+#include "statement/csv_table.h"
 
 #include <QString>
 

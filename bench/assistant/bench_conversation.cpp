@@ -2,12 +2,12 @@
 // conversation of 50 entries. The network is replaced by canned replies handed out in-process,
 // so the figure covers SSE reading, chunk parsing, the chat's bookkeeping, publishing each new
 // conversation and the list model's updates, and nothing of a socket.
-#include "providers/conversation/conversation_notifier.h"
-#include "providers/info_notifier.h"
-#include "services/gemini/gemini_model.h"
-#include "services/gemini/gemini_stream_parser.h"
-#include "services/store/store_service.h"
-#include "utils/error_reporter.h"
+#include "assistant/conversation_notifier.h"
+#include "assistant/gemini_model.h"
+#include "assistant/gemini_stream_parser.h"
+#include "core/error_reporter.h"
+#include "core/store_service.h"
+#include "profile/info_notifier.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

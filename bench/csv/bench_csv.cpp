@@ -6,8 +6,8 @@
 //   bench_csv --write-statement=FILE       writes the generated statement (for bench/csv/run.sh)
 //   bench_csv --memory                     prints the table's size and the peak heap of reading it
 #include "heap_counter.h"
-#include "pages/onboarding/info/statement_file.h"
-#include "services/csv/csv_service.h"
+#include "statement/csv_service.h"
+#include "statement/statement_file.h"
 
 #include <QFile>
 #include <QString>

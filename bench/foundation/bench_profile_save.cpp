@@ -2,9 +2,9 @@
 #include "app/app_container.h"
 #include "app/app_services.h"
 #include "app/application.h"
-#include "providers/info_notifier.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
+#include "core/store_service.h"
+#include "profile/info_notifier.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

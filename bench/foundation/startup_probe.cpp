@@ -3,9 +3,9 @@
 //   startup_probe bare                                 a bare Qt Quick window built the same way
 #include "app/app_container.h"
 #include "app/application.h"
-#include "collections/env.h"
-#include "services/supabase/key_value_storage.h"
-#include "services/supabase/supabase_client.h"
+#include "backend/key_value_storage.h"
+#include "backend/supabase_client.h"
+#include "core/env.h"
 
 #include <QFile>
 #include <QGuiApplication>

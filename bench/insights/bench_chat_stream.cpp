@@ -6,10 +6,10 @@
 //   2. the bubble delegates alive in a 200-entry conversation (bounded by the viewport).
 // Prints one line per figure. Run from the build tree: bench/bench_insights_chat
 #include "app/app_container.h"
+#include "assistant/conversation_notifier.h"
 #include "backend_sign_in.h"
 #include "local_backend.h"
-#include "providers/conversation/conversation_notifier.h"
-#include "providers/info_notifier.h"
+#include "profile/info_notifier.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -101,7 +101,7 @@ int main(int argc, char **argv) {
     });
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
     QQuickWindow *window = ui::mainWindow(engine);
     if (!window || !ui::waitForName(window, QStringLiteral("Message to the assistant"))) {
         std::fprintf(stderr, "the chat view did not show\n");

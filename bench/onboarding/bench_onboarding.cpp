@@ -1,11 +1,11 @@
 // The column editor on a 1,000,000-byte statement: opening it, one toggle and "Import", each beside the
 // codec's own read of the same bytes; and a toggle on a 10-row file for comparison.
 #include "app/app_services.h"
-#include "pages/onboarding/info/csv_edit_model.h"
-#include "providers/info_notifier.h"
-#include "services/csv/csv_service.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
+#include "core/store_service.h"
+#include "profile/info_notifier.h"
+#include "statement/csv_edit_model.h"
+#include "statement/csv_service.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

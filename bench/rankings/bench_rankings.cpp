@@ -6,11 +6,11 @@
 // Needs QUORVANE_LOCAL_BACKEND (the local-backend binary) and QUORVANE_SAMPLE_CATALOGUE.
 #include "../../tests/catalogue/catalogue_harness.h"
 #include "app/app_container.h"
-#include "collections/routes/router.h"
-#include "components/offers/offer_logo_cache.h"
 #include "local_backend.h"
-#include "providers/supabase/deposit_notifier.h"
-#include "providers/supabase/offer_categories.h"
+#include "navigation/router.h"
+#include "offers/deposit_notifier.h"
+#include "offers/offer_categories.h"
+#include "offers/offer_logo_cache.h"
 #include "ui_helpers.h"
 
 #include <QElapsedTimer>
@@ -86,7 +86,7 @@ struct Screen {
         harness = std::make_unique<CatalogueHarness>(backend, personalProfile());
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         window = ui::mainWindow(*engine);
         harness->container().routerProvider()->go(QStringLiteral("RankingsPage"));
     }

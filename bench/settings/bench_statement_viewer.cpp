@@ -10,11 +10,11 @@
 #include "app/app_container.h"
 #include "app/app_services.h"
 #include "app/application.h"
-#include "collections/routes/router.h"
-#include "providers/info_notifier.h"
-#include "services/csv/csv_service.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
+#include "core/store_service.h"
+#include "navigation/router.h"
+#include "profile/info_notifier.h"
+#include "statement/csv_service.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -154,7 +154,7 @@ struct App {
         });
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
         container->routerProvider()->go(QStringLiteral("SettingsPage"));
         waitFor([this] { return findByName(window->contentItem(), QStringLiteral("View")) != nullptr; });

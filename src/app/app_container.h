@@ -25,16 +25,16 @@ class QJSEngine;
 class QQmlEngine;
 class SelectedOfferIndex;
 
-Q_MOC_INCLUDE("collections/routes/router.h")
-Q_MOC_INCLUDE("providers/info_notifier.h")
-Q_MOC_INCLUDE("providers/preferences_notifier.h")
-Q_MOC_INCLUDE("utils/error_reporter.h")
-Q_MOC_INCLUDE("providers/carousel/carousel_selection.h")
-Q_MOC_INCLUDE("providers/conversation/conversation_notifier.h")
-Q_MOC_INCLUDE("providers/supabase/credit_notifier.h")
-Q_MOC_INCLUDE("providers/supabase/deposit_notifier.h")
-Q_MOC_INCLUDE("providers/supabase/offer_categories.h")
-Q_MOC_INCLUDE("providers/supabase/offer_chart_values.h")
+Q_MOC_INCLUDE("navigation/router.h")
+Q_MOC_INCLUDE("profile/info_notifier.h")
+Q_MOC_INCLUDE("profile/preferences_notifier.h")
+Q_MOC_INCLUDE("core/error_reporter.h")
+Q_MOC_INCLUDE("offers/carousel_selection.h")
+Q_MOC_INCLUDE("assistant/conversation_notifier.h")
+Q_MOC_INCLUDE("offers/credit_notifier.h")
+Q_MOC_INCLUDE("offers/deposit_notifier.h")
+Q_MOC_INCLUDE("offers/offer_categories.h")
+Q_MOC_INCLUDE("offers/offer_chart_values.h")
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through this singleton (App.infoProvider, ...).

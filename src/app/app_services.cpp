@@ -1,12 +1,12 @@
 #include "app/app_services.h"
 
-#include "collections/env.h"
-#include "services/gemini/gemini_model.h"
-#include "services/http/http_service.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
-#include "services/supabase/supabase_client.h"
-#include "utils/error_reporter.h"
+#include "assistant/gemini_model.h"
+#include "backend/key_value_storage.h"
+#include "backend/supabase_client.h"
+#include "core/env.h"
+#include "core/error_reporter.h"
+#include "core/http_service.h"
+#include "core/store_service.h"
 
 AppServices::AppServices(Config config, QObject *parent)
     : QObject(parent)

@@ -1,12 +1,12 @@
 #include "app/application.h"
 
 #include "app/app_container.h"
-#include "collections/env.h"
-#include "services/http/http_service.h"
-#include "services/store/store_service.h"
-#include "services/supabase/supabase_client.h"
-#include "utils/error_reporter.h"
-#include "utils/logging.h"
+#include "backend/supabase_client.h"
+#include "core/env.h"
+#include "core/error_reporter.h"
+#include "core/http_service.h"
+#include "core/logging.h"
+#include "core/store_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,7 +181,7 @@ void Application::showRootView(const QString &asidePath) {
     if (m_options.showWindows) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         if (m_engine->rootObjects().isEmpty()) {
             qCCritical(lcStartup) << "the main window could not be loaded";
             QCoreApplication::exit(1);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/app_services.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
-#include "utils/result.h"
+#include "backend/key_value_storage.h"
+#include "core/result.h"
+#include "core/store_service.h"
 
 #include <QObject>
 #include <QPointer>

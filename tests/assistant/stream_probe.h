@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/gemini/gemini_stream.h"
+#include "assistant/gemini_stream.h"
 
 #include <QObject>
 #include <QStringList>

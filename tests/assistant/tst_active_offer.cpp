@@ -1,6 +1,6 @@
-#include "providers/conversation/active_offer.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
+#include "assistant/active_offer.h"
+#include "offers/credit_notifier.h"
+#include "offers/deposit_notifier.h"
 
 #include <QFile>
 #include <QJsonDocument>

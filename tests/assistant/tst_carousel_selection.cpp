@@ -1,5 +1,5 @@
 #include "app/app_container.h"
-#include "providers/carousel/carousel_selection.h"
+#include "offers/carousel_selection.h"
 #include "test_app.h"
 
 #include <QtTest>

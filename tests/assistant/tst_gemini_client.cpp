@@ -1,6 +1,6 @@
+#include "assistant/gemini_chat.h"
+#include "assistant/gemini_model.h"
 #include "local_backend.h"
-#include "services/gemini/gemini_chat.h"
-#include "services/gemini/gemini_model.h"
 #include "stream_probe.h"
 
 #include <QJsonArray>

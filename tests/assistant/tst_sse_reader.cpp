@@ -1,5 +1,5 @@
-#include "services/gemini/gemini_stream_parser.h"
-#include "services/gemini/sse_reader.h"
+#include "assistant/gemini_stream_parser.h"
+#include "assistant/sse_reader.h"
 
 #include <QFile>
 #include <QJsonArray>

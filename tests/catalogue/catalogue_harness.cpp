@@ -1,8 +1,8 @@
 #include "catalogue_harness.h"
 
 #include "app/app_container.h"
-#include "providers/info_notifier.h"
-#include "services/supabase/supabase_client.h"
+#include "backend/supabase_client.h"
+#include "profile/info_notifier.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "local_backend.h"
-#include "models/states/info.h"
+#include "profile/info.h"
 #include "test_app.h"
 
 #include <QJsonObject>

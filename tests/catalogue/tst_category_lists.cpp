@@ -1,7 +1,7 @@
 #include "app/app_container.h"
 #include "catalogue_harness.h"
 #include "local_backend.h"
-#include "providers/supabase/offer_categories.h"
+#include "offers/offer_categories.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "app/app_container.h"
 #include "catalogue_harness.h"
 #include "local_backend.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
-#include "providers/supabase/offer_chart_values.h"
+#include "offers/credit_notifier.h"
+#include "offers/deposit_notifier.h"
+#include "offers/offer_chart_values.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "collections/constants.h"
-#include "services/supabase/postgrest_query.h"
-#include "utils/color.h"
+#include "backend/postgrest_query.h"
+#include "core/color.h"
+#include "core/constants.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "app/app_container.h"
 #include "catalogue_harness.h"
 #include "local_backend.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
+#include "offers/credit_notifier.h"
+#include "offers/deposit_notifier.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "models/iso_date_time.h"
-#include "models/models.h"
-#include "models/supabase/supabase_credit.h"
-#include "models/supabase/supabase_deposit.h"
+#include "core/iso_date_time.h"
+#include "offers/models.h"
+#include "offers/supabase_credit.h"
+#include "offers/supabase_deposit.h"
 
 #include <QFile>
 #include <QJsonDocument>

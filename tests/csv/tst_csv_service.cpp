@@ -1,4 +1,4 @@
-#include "services/csv/csv_service.h"
+#include "statement/csv_service.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "app/app_container.h"
 #include "app/application.h"
-#include "pages/onboarding/info/csv_edit_model.h"
-#include "providers/info_notifier.h"
-#include "services/store/store_service.h"
+#include "core/store_service.h"
+#include "profile/info_notifier.h"
+#include "statement/csv_edit_model.h"
 #include "test_app.h"
 
 #include <QFile>

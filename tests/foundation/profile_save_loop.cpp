@@ -1,9 +1,9 @@
 // Saves profile records in a loop until killed. Every record of iteration n carries n in each
 // text field, so a reader can tell a whole record from a mix of two. After each save returns it
 // prints "saved n", so a reader knows the last record that must have survived.
-#include "models/states/info.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
+#include "core/store_service.h"
+#include "profile/info.h"
+#include "profile/info_record.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
 
 #include <QSignalSpy>
 #include <QtTest>

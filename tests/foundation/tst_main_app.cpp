@@ -1,11 +1,11 @@
 #include "app/app_container.h"
-#include "collections/routes/router.h"
-#include "providers/info_notifier.h"
-#include "providers/preferences_notifier.h"
+#include "core/error_reporter.h"
+#include "core/logging.h"
+#include "navigation/router.h"
+#include "profile/info_notifier.h"
+#include "profile/preferences_notifier.h"
 #include "test_app.h"
 #include "ui_helpers.h"
-#include "utils/error_reporter.h"
-#include "utils/logging.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -36,7 +36,7 @@ class TstMainApp : public QObject {
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }
 

@@ -1,9 +1,9 @@
 #include "app/app_container.h"
-#include "providers/info_notifier.h"
-#include "providers/preferences_notifier.h"
-#include "services/store/store_service.h"
+#include "core/error_reporter.h"
+#include "core/store_service.h"
+#include "profile/info_notifier.h"
+#include "profile/preferences_notifier.h"
 #include "test_app.h"
-#include "utils/error_reporter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

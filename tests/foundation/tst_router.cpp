@@ -1,4 +1,4 @@
-#include "collections/routes/router.h"
+#include "navigation/router.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(router.goToNavItem(2));
         QCOMPARE(router.location(), "/settings");
         QCOMPARE(router.rootStack()->rows().first().serial, shellSerial);
-        QCOMPARE(router.shellSource(), "qrc:/Quorvane/pages/home/settings/SettingsPage.qml");
+        QCOMPARE(router.shellSource(), "qrc:/Quorvane/settings/SettingsPage.qml");
         QCOMPARE(shell.count(), 1);
         QVERIFY(!router.canPop());
     }

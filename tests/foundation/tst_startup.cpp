@@ -1,7 +1,7 @@
 #include "app/application.h"
+#include "backend/key_value_storage.h"
+#include "backend/supabase_client.h"
 #include "local_backend.h"
-#include "services/supabase/key_value_storage.h"
-#include "services/supabase/supabase_client.h"
 #include "ui_helpers.h"
 
 #include <QQmlApplicationEngine>

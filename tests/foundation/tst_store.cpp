@@ -1,7 +1,7 @@
-#include "models/states/info.h"
-#include "providers/preferences_notifier.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
+#include "core/store_service.h"
+#include "profile/info.h"
+#include "profile/info_record.h"
+#include "profile/preferences_notifier.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "models/states/info.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
+#include "core/store_service.h"
+#include "profile/info.h"
+#include "profile/info_record.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // the words the start-up window would show. With "--file-size-limit N" the process may write no
 // file larger than N bytes (as on a full disk).
 #include "app/application.h"
-#include "services/store/store_service.h"
+#include "core/store_service.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,13 +2,13 @@
 // program starts afresh; a folder in the file's place stops in the failure window.
 #include "app/app_container.h"
 #include "app/application.h"
+#include "backend/key_value_storage.h"
+#include "core/error_reporter.h"
+#include "core/store_service.h"
 #include "local_backend.h"
-#include "providers/info_notifier.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
+#include "profile/info_notifier.h"
+#include "profile/info_record.h"
 #include "ui_helpers.h"
-#include "utils/error_reporter.h"
 
 #include <QAccessible>
 #include <QQuickItem>

@@ -1,10 +1,10 @@
 // The network clients against peers that redirect, flood, stall or dribble.
+#include "assistant/gemini_model.h"
+#include "assistant/gemini_stream.h"
+#include "backend/key_value_storage.h"
+#include "backend/supabase_client.h"
+#include "core/http_service.h"
 #include "hostile_server.h"
-#include "services/gemini/gemini_model.h"
-#include "services/gemini/gemini_stream.h"
-#include "services/http/http_service.h"
-#include "services/supabase/key_value_storage.h"
-#include "services/supabase/supabase_client.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 // Start-up refuses a plain-http backend address on another host and names the setting.
 #include "app/application.h"
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

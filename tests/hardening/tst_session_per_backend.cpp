@@ -1,9 +1,9 @@
 // A stored backend session belongs to the backend that issued it.
 #include "app/application.h"
+#include "backend/key_value_storage.h"
+#include "backend/supabase_client.h"
+#include "core/http_service.h"
 #include "local_backend.h"
-#include "services/http/http_service.h"
-#include "services/supabase/key_value_storage.h"
-#include "services/supabase/supabase_client.h"
 #include "ui_helpers.h"
 
 #include <QQuickWindow>

@@ -1,9 +1,9 @@
 // The local store against files written by other versions, damaged files and a hostile host.
-#include "models/states/info.h"
-#include "providers/info_notifier.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
-#include "utils/error_reporter.h"
+#include "core/error_reporter.h"
+#include "core/store_service.h"
+#include "profile/info.h"
+#include "profile/info_notifier.h"
+#include "profile/info_record.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "pages/home/insights/hint_text.h"
-#include "pages/home/insights/offer_carousel.h"
-#include "providers/conversation/conversation_notifier.h"
+#include "assistant/conversation_notifier.h"
+#include "insights/hint_text.h"
+#include "insights/offer_carousel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "components/markdown/markdown_block_model.h"
-#include "components/markdown/markdown_source.h"
+#include "assistant/markdown_block_model.h"
+#include "assistant/markdown_source.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #include "app/app_container.h"
-#include "collections/routes/router.h"
-#include "modules/onboarding/profile_questions.h"
-#include "modules/onboarding/statement_import.h"
-#include "pages/onboarding/info/info_pager.h"
-#include "pages/onboarding/info/statement_file.h"
-#include "providers/info_notifier.h"
+#include "core/error_reporter.h"
+#include "navigation/router.h"
+#include "onboarding/info_pager.h"
+#include "onboarding/profile_questions.h"
+#include "profile/info_notifier.h"
+#include "statement/statement_file.h"
+#include "statement/statement_import.h"
 #include "test_app.h"
-#include "utils/error_reporter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -6,11 +6,11 @@
 #include "local_backend.h"
 #include "postgres_server.h"
 
-#include "models/supabase/supabase_credit.h"
-#include "models/supabase/supabase_deposit.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
-#include "utils/pagination.h"
+#include "core/pagination.h"
+#include "offers/credit_notifier.h"
+#include "offers/deposit_notifier.h"
+#include "offers/supabase_credit.h"
+#include "offers/supabase_deposit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

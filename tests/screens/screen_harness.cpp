@@ -1,15 +1,15 @@
 #include "screen_harness.h"
 
 #include "app/app_container.h"
+#include "core/error_reporter.h"
+#include "core/logging.h"
+#include "core/store_service.h"
 #include "local_backend.h"
-#include "models/states/info.h"
-#include "providers/info_notifier.h"
-#include "services/store/info_record.h"
-#include "services/store/store_service.h"
+#include "profile/info.h"
+#include "profile/info_notifier.h"
+#include "profile/info_record.h"
 #include "test_app.h"
 #include "ui_helpers.h"
-#include "utils/error_reporter.h"
-#include "utils/logging.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

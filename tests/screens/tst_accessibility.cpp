@@ -2,10 +2,10 @@
 // activate has a name, and the navigation entries work through their "Press" action.
 
 #include "app/app_container.h"
-#include "collections/routes/router.h"
 #include "local_backend.h"
-#include "models/states/info.h"
-#include "providers/info_notifier.h"
+#include "navigation/router.h"
+#include "profile/info.h"
+#include "profile/info_notifier.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -67,7 +67,7 @@ class TstAccessibility : public QObject {
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }
 

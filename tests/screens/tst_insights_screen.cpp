@@ -1,14 +1,14 @@
 #include "app/app_container.h"
+#include "assistant/conversation_notifier.h"
+#include "assistant/gemini_model.h"
 #include "backend_sign_in.h"
-#include "collections/routes/router.h"
+#include "insights/hint_text.h"
+#include "insights/offer_carousel.h"
 #include "local_backend.h"
-#include "pages/home/insights/hint_text.h"
-#include "pages/home/insights/offer_carousel.h"
-#include "providers/carousel/carousel_selection.h"
-#include "providers/conversation/conversation_notifier.h"
-#include "providers/info_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
-#include "services/gemini/gemini_model.h"
+#include "navigation/router.h"
+#include "offers/carousel_selection.h"
+#include "offers/deposit_notifier.h"
+#include "profile/info_notifier.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -95,7 +95,7 @@ class TstInsightsScreen : public QObject {
         container().infoProvider()->setState([&](const InfoState &) { return state; });
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         m_window = ui::mainWindow(*m_engine);
         if (!m_window || !ui::waitForName(m_window, QStringLiteral("InsightsPage")))
             return false;

@@ -1,10 +1,10 @@
-#include "components/charts/bar_chart_model.h"
-#include "components/offers/link_opener.h"
-#include "components/offers/offer_card_data.h"
-#include "components/offers/offer_logo_cache.h"
-#include "models/supabase/supabase_credit.h"
-#include "models/supabase/supabase_deposit.h"
-#include "providers/supabase/offer_list_model.h"
+#include "offers/bar_chart_model.h"
+#include "offers/link_opener.h"
+#include "offers/offer_card_data.h"
+#include "offers/offer_list_model.h"
+#include "offers/offer_logo_cache.h"
+#include "offers/supabase_credit.h"
+#include "offers/supabase_deposit.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,13 +1,13 @@
 #include "app/app_container.h"
-#include "collections/routes/router.h"
+#include "core/error_reporter.h"
+#include "core/store_service.h"
 #include "local_backend.h"
-#include "modules/onboarding/statement_import.h"
-#include "pages/onboarding/info/info_pager.h"
-#include "providers/info_notifier.h"
-#include "services/store/store_service.h"
+#include "navigation/router.h"
+#include "onboarding/info_pager.h"
+#include "profile/info_notifier.h"
+#include "statement/statement_import.h"
 #include "test_app.h"
 #include "ui_helpers.h"
-#include "utils/error_reporter.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -41,7 +41,7 @@ class Screens {
 public:
     Screens() {
         engine.addImportPath(u"qrc:/"_s);
-        engine.load(QUrl(u"qrc:/Quorvane/MainApp.qml"_s));
+        engine.load(QUrl(u"qrc:/Quorvane/app/MainApp.qml"_s));
         window = ui::mainWindow(engine);
     }
 
@@ -216,7 +216,8 @@ private slots:
         QTRY_COMPARE(s.stored().bankAccountTypeLevel5,
                      std::optional(BankAccountTypeLevel5::insuranceAccount));
         QCOMPARE(types->property("displayText").toString(), u"Insurance Account"_s);
-        QCOMPARE(ui::accessibleName(types), u"Bank account type: Insurance Account"_s); // what a screen reader says
+        QCOMPARE(ui::accessibleName(types),
+                 u"Bank account type: Insurance Account"_s); // what a screen reader says
 
         // Switching the category keeps the stored type; the menu, now of the other category, shows nothing.
         QVERIFY(pressNamed(s, u"Liability (e.g. credit card)"_s));

@@ -1,13 +1,13 @@
 #include "../catalogue/catalogue_harness.h"
 #include "app/app_container.h"
-#include "collections/routes/router.h"
 #include "local_backend.h"
-#include "providers/info_notifier.h"
-#include "providers/preferences_notifier.h"
-#include "providers/supabase/credit_notifier.h"
-#include "providers/supabase/deposit_notifier.h"
-#include "providers/supabase/offer_categories.h"
-#include "providers/supabase/offer_chart_values.h"
+#include "navigation/router.h"
+#include "offers/credit_notifier.h"
+#include "offers/deposit_notifier.h"
+#include "offers/offer_categories.h"
+#include "offers/offer_chart_values.h"
+#include "profile/info_notifier.h"
+#include "profile/preferences_notifier.h"
 #include "ui_helpers.h"
 
 #include <QDesktopServices>
@@ -108,7 +108,7 @@ class TstRankingsScreens : public QObject {
         screen->harness = std::make_unique<CatalogueHarness>(*m_backend, profile);
         screen->engine = std::make_unique<QQmlApplicationEngine>();
         screen->engine->addImportPath(QStringLiteral("qrc:/"));
-        screen->engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        screen->engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         screen->window = ui::mainWindow(*screen->engine);
         if (screen->window)
             screen->app().routerProvider()->go(QStringLiteral("RankingsPage"));

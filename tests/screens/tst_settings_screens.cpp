@@ -1,12 +1,12 @@
 #include "app/app_container.h"
-#include "collections/routes/router.h"
+#include "assistant/conversation_entry.h"
+#include "assistant/conversation_notifier.h"
+#include "backend/supabase_client.h"
+#include "core/store_service.h"
 #include "local_backend.h"
-#include "providers/conversation/conversation_notifier.h"
-#include "providers/info_notifier.h"
-#include "providers/preferences_notifier.h"
-#include "services/gemini/conversation_entry.h"
-#include "services/store/store_service.h"
-#include "services/supabase/supabase_client.h"
+#include "navigation/router.h"
+#include "profile/info_notifier.h"
+#include "profile/preferences_notifier.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -145,7 +145,7 @@ class TstSettingsScreens : public QObject {
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }
 

@@ -1,8 +1,8 @@
 #include "backend_sign_in.h"
 
 #include "app/app_services.h"
+#include "backend/supabase_client.h"
 #include "local_backend.h"
-#include "services/supabase/supabase_client.h"
 
 #include <QtTest>
 

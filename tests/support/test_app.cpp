@@ -2,8 +2,8 @@
 
 #include "app/app_container.h"
 #include "app/application.h"
-#include "services/store/store_service.h"
-#include "services/supabase/key_value_storage.h"
+#include "backend/key_value_storage.h"
+#include "core/store_service.h"
 
 TestApp::TestApp(bool openStore) {
     m_services = reopen();

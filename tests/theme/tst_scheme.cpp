@@ -1,4 +1,4 @@
-#include "collections/theme/color_scheme.h"
+#include "theme/color_scheme.h"
 
 #include <QFile>
 #include <QJsonArray>

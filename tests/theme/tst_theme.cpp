@@ -1,12 +1,12 @@
 #include "app/app_container.h"
 #include "app/application.h"
-#include "collections/theme/font_registry.h"
-#include "collections/theme/system_theme.h"
-#include "collections/theme/theme.h"
-#include "collections/theme/theme_data.h"
-#include "components/theme/material_icon.h"
-#include "providers/preferences_notifier.h"
+#include "profile/preferences_notifier.h"
 #include "test_app.h"
+#include "theme/font_registry.h"
+#include "theme/system_theme.h"
+#include "theme/theme.h"
+#include "theme/theme_data.h"
+#include "ui/material_icon.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -225,7 +225,7 @@ private slots:
         PreferencesNotifier *preferences = app.container().preferencesProvider();
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/Quorvane/MainApp.qml")));
+        engine.load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         QVERIFY(!engine.rootObjects().isEmpty());
         auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("Quorvane", 1, 0, "Theme"));
         auto *system = engine.singletonInstance<SystemTheme *>(qmlTypeId("Quorvane", 1, 0, "SystemTheme"));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "assistant/conversation_entry.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QtQml/qqmlregistration.h>
+
+// How an exchange ended when it did not complete: stopped by the user, or failed (with the
+// failure in plain words).
+struct ExchangeMark {
+    enum class Kind { Stopped, Failed };
+    Kind kind = Kind::Stopped;
+    QString failureText;
+
+    [[nodiscard]] bool operator==(const ExchangeMark &) const = default;
+};
+
+// The visible conversation as a list model for the chat view, one row per entry. Publishing a
+// conversation that extends or grows the previous one updates only the rows that changed, so a
+// reply growing chunk by chunk never rebuilds the whole list.
+class ConversationListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the conversation")
+public:
+    // mark: "stopped", "failed" or "" on the row that ends a marked exchange (its reply, or its
+    // question when no reply arrived); failureText: the failure in plain words; canRetry: a
+    // failed exchange that is the last of the conversation.
+    enum Role {
+        RoleRole = Qt::UserRole + 1,
+        TextRole,
+        FromUserRole,
+        MarkRole,
+        FailureTextRole,
+        CanRetryRole
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const Conversation &entries() const { return m_entries; }
+    void setEntries(const Conversation &entries);
+    // Marks by the position of the exchange's question.
+    void setMarks(const QHash<qsizetype, ExchangeMark> &marks);
+    // The position of the question of the exchange that `row` belongs to, or -1.
+    [[nodiscard]] qsizetype questionOf(qsizetype row) const;
+
+private:
+    // The mark shown on `row`, if any.
+    [[nodiscard]] const ExchangeMark *markAt(qsizetype row) const;
+    [[nodiscard]] bool isLastExchange(qsizetype question) const;
+    void markRowsChanged(qsizetype question);
+
+    Conversation m_entries;
+    QHash<qsizetype, ExchangeMark> m_marks;
+};

@@ -1,0 +1,147 @@
+#include "assistant/gemini_stream.h"
+
+#include "core/http_service.h"
+
+#include <QNetworkReply>
+
+GeminiStream::GeminiStream(QObject *parent)
+    : QObject(parent) {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(Failure{QStringLiteral("The assistant did not answer in time."), QStringLiteral("timeout"),
+                     m_status});
+    });
+    m_totalDeadline.setSingleShot(true);
+    connect(&m_totalDeadline, &QTimer::timeout, this, [this] {
+        fail(Failure{QStringLiteral("The assistant's reply did not finish in time."),
+                     QStringLiteral("timeout"), m_status});
+    });
+}
+
+GeminiStream::~GeminiStream() {
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void GeminiStream::attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDeadlineMs,
+                          const QString &secret) {
+    Q_ASSERT(m_state == State::Waiting);
+    m_state = State::Running;
+    m_reply = reply;
+    m_secret = secret;
+    reply->setParent(this);
+    // Flow control: the reply buffers at most this much before it is read.
+    reply->setReadBufferSize(256 * 1024);
+    connect(reply, &QNetworkReply::readyRead, this, &GeminiStream::readAvailable);
+    connect(reply, &QNetworkReply::finished, this, &GeminiStream::replyFinished);
+    m_deadline.start(chunkDeadlineMs);
+    m_totalDeadline.start(totalDeadlineMs);
+}
+
+void GeminiStream::failSoon(const Failure &failure) {
+    Q_ASSERT(m_state == State::Waiting);
+    m_state = State::Running;
+    QMetaObject::invokeMethod(
+        this, [this, failure] { fail(failure); }, Qt::QueuedConnection);
+}
+
+void GeminiStream::readAvailable() {
+    if (m_state != State::Running || !m_reply)
+        return;
+    m_deadline.start(); // the same interval again, from now
+    if (m_status == 0)
+        m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = m_reply->readAll();
+    if (!withinLimits(bytes.size()))
+        return;
+    if (m_status != 200) {
+        m_errorBody += bytes;
+        return;
+    }
+    deliver(m_parser.feed(bytes));
+}
+
+// Counts `bytes` more of the body; fails the stream once the body passes its limit.
+bool GeminiStream::withinLimits(qint64 bytes) {
+    m_bytesRead += bytes;
+    const bool error = m_status != 200;
+    if (m_bytesRead <= (error ? maxErrorBodyBytes : maxReplyBytes))
+        return true;
+    fail(Failure{error ? QStringLiteral("The assistant's error answer was too large (more than 64 KB).")
+                       : QStringLiteral("The assistant's answer was too large (more than 8 MB)."),
+                 QStringLiteral("too_large"), m_status});
+    return false;
+}
+
+bool GeminiStream::deliver(GeminiStreamParser::Output output) {
+    QPointer<GeminiStream> self(this);
+    for (const GeminiChunk &chunk : std::as_const(output.chunks)) {
+        ++m_chunkCount;
+        emit chunkReceived(chunk);
+        if (!self || m_state != State::Running)
+            return false;
+    }
+    if (output.failure) {
+        fail(*output.failure);
+        return false;
+    }
+    return true;
+}
+
+void GeminiStream::replyFinished() {
+    if (m_state != State::Running || !m_reply)
+        return;
+    if (m_status == 0)
+        m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray rest = m_reply->readAll();
+    if (!withinLimits(rest.size()))
+        return;
+    if (m_status == 200 && !deliver(m_parser.feed(rest)))
+        return;
+    if (m_status != 200)
+        m_errorBody += rest;
+
+    const QNetworkReply::NetworkError networkError = m_reply->error();
+    if (m_status == 0) {
+        fail(Failure{QStringLiteral("Could not reach the assistant: %1").arg(m_reply->errorString()),
+                     QStringLiteral("network"), 0});
+    } else if (m_status != 200) {
+        HttpResponse response;
+        response.status = m_status;
+        response.body = m_errorBody;
+        fail(HttpService::failureFrom(response));
+    } else if (networkError != QNetworkReply::NoError) {
+        fail(Failure{
+            QStringLiteral("The connection to the assistant was lost: %1").arg(m_reply->errorString()),
+            QStringLiteral("network"), m_status});
+    } else if (m_chunkCount == 0) {
+        fail(
+            Failure{QStringLiteral("The assistant sent an empty reply."), QStringLiteral("empty"), m_status});
+    } else if (auto cut = m_parser.finish()) {
+        fail(*cut);
+    } else {
+        m_deadline.stop();
+        m_totalDeadline.stop();
+        m_state = State::Finished;
+        m_reply->deleteLater();
+        emit finished();
+    }
+}
+
+void GeminiStream::fail(Failure failure) {
+    if (m_state != State::Running)
+        return;
+    m_state = State::Failed;
+    m_deadline.stop();
+    m_totalDeadline.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (!m_secret.isEmpty())
+        failure.message.replace(m_secret, QStringLiteral("[hidden]"));
+    emit failed(failure);
+}

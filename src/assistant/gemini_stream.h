@@ -1,0 +1,64 @@
+#pragma once
+
+#include "assistant/gemini_stream_parser.h"
+#include "core/result.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QNetworkReply;
+
+// The reply stream of one streamGenerateContent call. It ends exactly once: `finished` when the
+// body ended without error after at least one chunk and a finishReason, otherwise `failed` with a
+// readable message
+// (it never holds the API key). Nothing is emitted from inside the call that created or started
+// the stream, so listeners can connect after it returns.
+class GeminiStream : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Waiting, Running, Finished, Failed };
+
+    explicit GeminiStream(QObject *parent = nullptr);
+    // Aborts a running request; no signal is emitted any more.
+    ~GeminiStream() override;
+
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] bool isEnded() const { return m_state == State::Finished || m_state == State::Failed; }
+    [[nodiscard]] int chunkCount() const { return m_chunkCount; }
+
+    // Whole reply and error bodies larger than these fail the stream (one event: SseReader).
+    static constexpr qint64 maxReplyBytes = 8 * 1024 * 1024;
+    static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
+
+    // Reads `reply` (taking ownership) as an SSE body. The timer allows `chunkDeadlineMs` for the
+    // first bytes and between two reads, and `totalDeadlineMs` for the whole reply. `secret` is
+    // blanked out of every failure message.
+    void attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDeadlineMs, const QString &secret);
+    // Ends a waiting stream with `failure` on the next turn of the event loop.
+    void failSoon(const Failure &failure);
+
+signals:
+    void chunkReceived(const GeminiChunk &chunk);
+    void finished();
+    void failed(const Failure &failure);
+
+private:
+    void readAvailable();
+    void replyFinished();
+    void fail(Failure failure);
+    [[nodiscard]] bool withinLimits(qint64 bytes);
+    // Emits the parser's output; false when the stream ended (or died) meanwhile.
+    bool deliver(GeminiStreamParser::Output output);
+
+    State m_state = State::Waiting;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_deadline;      // between two reads
+    QTimer m_totalDeadline; // for the whole reply
+    qint64 m_bytesRead = 0;
+    GeminiStreamParser m_parser;
+    QByteArray m_errorBody; // body of a non-200 answer
+    QString m_secret;
+    int m_status = 0;
+    int m_chunkCount = 0;
+};

@@ -1,0 +1,17 @@
+# Core: configuration, logging, result types, the local store, HTTP and the shared formatting helpers.
+# Files relative to this folder, by layer (see docs/architecture.md).
+quorvane_files(core
+    async_value.h
+    color.cpp color.h
+    constants.cpp constants.h
+    enum_traits.h
+    env.cpp env.h
+    error_reporter.cpp error_reporter.h
+    http_service.cpp http_service.h
+    iso_date_time.cpp iso_date_time.h
+    logging.cpp logging.h
+    pagination.h
+    result.h
+    store_service.cpp store_service.h
+    string_extensions.cpp string_extensions.h
+)

@@ -1,0 +1,458 @@
+#include "core/store_service.h"
+
+#include "core/logging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+using Type = CollectionLayout::Type;
+
+QString sqliteMessage(sqlite3 *db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+using Kind = StoreError::Kind;
+
+Kind kindOfErrno(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Kind::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Kind::ReadOnly;
+    case EISDIR:
+        return Kind::DirectoryInTheWay;
+    default:
+        return Kind::Other;
+    }
+}
+
+// What the user can do about a failed SQLite call: the result code first, then the system error
+// behind an I/O failure.
+Kind kindOf(sqlite3 *db, int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Kind::Damaged;
+    case SQLITE_FULL:
+        return Kind::DiskFull;
+    case SQLITE_READONLY:
+        return Kind::ReadOnly;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return db ? kindOfErrno(sqlite3_system_errno(db)) : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
+
+// Owner-only access for the store's folder and files, whatever the process umask says.
+class PrivateFileMode {
+public:
+    PrivateFileMode()
+        : m_old(::umask(077)) {}
+    ~PrivateFileMode() { ::umask(m_old); }
+    PrivateFileMode(const PrivateFileMode &) = delete;
+    PrivateFileMode &operator=(const PrivateFileMode &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+void makePrivate(const QString &path, mode_t mode) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return;
+    if ((st.st_mode & 07777) != mode && ::chmod(native.constData(), mode) != 0)
+        qCWarning(lcStore).noquote() << "could not make" << path << "private:" << qt_error_string(errno);
+}
+
+constexpr const char *sideSuffixes[] = {"-wal", "-shm"};
+
+const char *sqlType(Type type) {
+    switch (type) {
+    case Type::Text:
+        return "TEXT";
+    case Type::Integer:
+    case Type::Boolean:
+    case Type::Byte:
+        return "INTEGER";
+    }
+    return "BLOB";
+}
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QByteArray &sql) {
+        const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw StoreError(("Could not prepare a store query: " + sqliteMessage(db)).toStdString(),
+                             kindOf(db, rc));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+QByteArray quoted(const char *identifier) {
+    return QByteArray("\"") + identifier + '"';
+}
+
+} // namespace
+
+StoredRecord::StoredRecord(QString collection, std::vector<QVariant> properties)
+    : m_collection(std::move(collection))
+    , m_properties(std::move(properties)) {}
+
+const QVariant &StoredRecord::property(int number) const {
+    if (number < 0 || number >= int(m_properties.size()))
+        throw std::invalid_argument("Unknown property: " + std::to_string(number));
+    return m_properties[size_t(number)];
+}
+
+// Property numbers, names and types of the two collections. They define the stored layout and
+// must never be renumbered.
+const CollectionLayout &CollectionLayout::infoState() {
+    static const CollectionLayout layout{"InfoState",
+                                         {{"id", Type::Integer},
+                                          {"name", Type::Text},
+                                          {"accountType", Type::Text},
+                                          {"hasBankAccount", Type::Boolean},
+                                          {"bankAccounts", Type::Text},
+                                          {"bankAccountType", Type::Text},
+                                          {"bankAccountTypeLevel5", Type::Text},
+                                          {"accountName", Type::Text},
+                                          {"statementCsv", Type::Text}}};
+    return layout;
+}
+
+const CollectionLayout &CollectionLayout::preferencesState() {
+    static const CollectionLayout layout{"PreferencesState",
+                                         {{"id", Type::Integer}, {"themeMode", Type::Byte}}};
+    return layout;
+}
+
+StoreService::~StoreService() {
+    close();
+}
+
+void StoreService::close() {
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_newerVersion = false;
+    m_missingColumns.clear();
+    m_absentColumns.clear();
+}
+
+QString StoreService::defaultDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvane");
+}
+
+void StoreService::initialize(const QString &directory) {
+    if (m_db)
+        return; // the instance already open under this name
+    const QString dir = directory.isEmpty() ? defaultDirectory() : directory;
+    m_path = QDir(dir).filePath(QString::fromLatin1(instanceName) + QStringLiteral(".sqlite"));
+    {
+        PrivateFileMode privateMode;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dir).toStdString()),
+                                            error);
+        if (error || !QFileInfo(dir).isDir())
+            throw StoreError(("Could not create the folder " + dir).toStdString(),
+                             error ? kindOfErrno(error.value()) : Kind::Other);
+    }
+    makePrivate(dir, 0700);
+    if (QFileInfo(m_path).isDir())
+        throw StoreError(("A folder is in the place of the data file " + m_path).toStdString(),
+                         Kind::DirectoryInTheWay);
+    openFile();
+    qCInfo(lcStore) << "opened" << m_path;
+}
+
+[[noreturn]] void StoreService::raise(const QString &what) const {
+    const int rc = sqlite3_extended_errcode(m_db);
+    throw StoreError((what + QStringLiteral(": ") + sqliteMessage(m_db)).toStdString(), kindOf(m_db, rc));
+}
+
+void StoreService::openFile() {
+    // SQLite gives the -wal and -shm files the data file's mode; the umask covers every file
+    // made while opening, and files left by earlier versions are made private here.
+    PrivateFileMode privateMode;
+    for (const char *suffix : {"", "-wal", "-shm"})
+        makePrivate(m_path + QLatin1String(suffix), 0600);
+    sqlite3 *db = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? sqliteMessage(db) : QStringLiteral("out of memory");
+        const Kind kind = kindOf(db, db ? sqlite3_extended_errcode(db) : rc);
+        sqlite3_close_v2(db);
+        throw StoreError(("Could not open the local store: " + message).toStdString(), kind);
+    }
+    m_db = db;
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        // A double-quoted name that matches no column is an error, never a text literal.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+        // Until the file has passed its checks, closing must not checkpoint into it or remove
+        // its -wal: a damaged store is set aside exactly as it was found.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw StoreError(("The data file cannot be written: " + m_path).toStdString(), Kind::ReadOnly);
+        { // reads only
+            Statement check(m_db, "PRAGMA quick_check");
+            const int step = sqlite3_step(check.get());
+            if (step != SQLITE_ROW)
+                raise(QStringLiteral("Could not check the local store"));
+            const QString verdict =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
+            if (verdict != QLatin1String("ok"))
+                throw StoreError(
+                    ("The local store is damaged: " + verdict.section(u'\n', 0, 0)).toStdString(),
+                    Kind::Damaged);
+        }
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        // 128 MiB at 4 KiB pages.
+        exec(QByteArray("PRAGMA max_page_count=" + QByteArray::number(sizeLimitBytes / 4096)).constData());
+        int version = 0;
+        {
+            Statement read(m_db, "PRAGMA user_version");
+            if (sqlite3_step(read.get()) != SQLITE_ROW)
+                raise(QStringLiteral("Could not read the store's version"));
+            version = sqlite3_column_int(read.get(), 0);
+        }
+        m_newerVersion = version > schemaVersion;
+        if (m_newerVersion) {
+            qCWarning(lcStore) << "the store was written by a newer version (schema" << version
+                               << "); it is read but never written";
+        } else {
+            exec("BEGIN IMMEDIATE");
+            for (const CollectionLayout *layout :
+                 {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
+                QByteArray sql = "CREATE TABLE IF NOT EXISTS " + quoted(layout->name) + " (";
+                for (size_t i = 0; i < layout->properties.size(); ++i) {
+                    const auto &p = layout->properties[i];
+                    if (i)
+                        sql += ", ";
+                    sql += quoted(p.name) + ' ' + sqlType(p.type);
+                    if (i == 0)
+                        sql += " PRIMARY KEY NOT NULL";
+                }
+                sql += ")";
+                exec(sql.constData());
+            }
+            if (version < schemaVersion)
+                exec(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion)).constData());
+            exec("COMMIT");
+        }
+        checkColumns();
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        close();
+        throw;
+    }
+}
+
+bool StoreService::hasColumn(const char *collection, const char *column) const {
+    return !m_absentColumns.contains(QLatin1String(collection) + u'.' + QLatin1String(column));
+}
+
+// Every known column must be in the file. One that is not is reported and, when the store may be
+// written, added back empty: its field reads as absent, never as the column's name.
+void StoreService::checkColumns() {
+    for (const CollectionLayout *layout :
+         {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
+        QSet<QByteArray> present;
+        {
+            Statement info(m_db, "SELECT name FROM pragma_table_info(?1)");
+            sqlite3_bind_text(info.get(), 1, layout->name, -1, SQLITE_STATIC);
+            int rc;
+            while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+                present.insert(
+                    QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 0))));
+            if (rc != SQLITE_DONE)
+                raise(QStringLiteral("Could not read the columns of the local store"));
+        }
+        for (const auto &p : layout->properties) {
+            if (present.contains(QByteArray(p.name)))
+                continue;
+            const QString name = QLatin1String(layout->name) + u'.' + QLatin1String(p.name);
+            m_missingColumns << name;
+            if (present.isEmpty() || m_newerVersion) {
+                qCWarning(lcStore).noquote() << "the store has no column" << name << "; it reads as absent";
+                m_absentColumns.insert(name);
+                continue;
+            }
+            qCWarning(lcStore).noquote() << "the store had no column" << name << "; added it back empty";
+            exec(QByteArray("ALTER TABLE " + quoted(layout->name) + " ADD COLUMN " + quoted(p.name) + ' ' +
+                            sqlType(p.type))
+                     .constData());
+        }
+    }
+}
+
+QString StoreService::setAsideDamaged() {
+    close();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString target = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
+        target = m_path + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+    // Side files first: a -wal left beside a fresh store would be replayed into it.
+    for (const char *suffix : sideSuffixes) {
+        const QString from = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(from) && !QFile::rename(from, target + QLatin1String(suffix)))
+            throw StoreError(("Could not move the damaged file " + from + " aside").toStdString(),
+                             kindOfErrno(errno));
+    }
+    if (QFileInfo::exists(m_path) && !QFile::rename(m_path, target))
+        throw StoreError(("Could not move the damaged file " + m_path + " aside").toStdString(),
+                         kindOfErrno(errno));
+    qCWarning(lcStore).noquote() << "the damaged store was set aside as" << target;
+    return target;
+}
+
+void StoreService::requireOpen() const {
+    if (!m_db)
+        throw StoreError("The local store is not initialised", Kind::NotOpen);
+}
+
+void StoreService::exec(const char *sql) {
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError("Local store command failed: " + message,
+                         kindOf(m_db, sqlite3_extended_errcode(m_db)));
+    }
+}
+
+std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qint64 key) const {
+    requireOpen();
+    if (!hasColumn(layout.name, layout.properties[0].name))
+        return std::nullopt; // no such collection in this file
+    QByteArray sql = "SELECT ";
+    for (size_t i = 0; i < layout.properties.size(); ++i) {
+        const char *column = layout.properties[i].name;
+        sql += (i ? ", " : "") + (hasColumn(layout.name, column) ? quoted(column) : QByteArray("NULL"));
+    }
+    sql += " FROM " + quoted(layout.name) + " WHERE " + quoted(layout.properties[0].name) + " = ?1";
+    Statement stmt(m_db, sql);
+    sqlite3_bind_int64(stmt.get(), 1, key);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        raise(QStringLiteral("Could not read from the local store"));
+
+    std::vector<QVariant> values;
+    values.reserve(layout.properties.size());
+    for (int i = 0; i < int(layout.properties.size()); ++i) {
+        if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
+            values.emplace_back();
+            continue;
+        }
+        switch (layout.properties[size_t(i)].type) {
+        case Type::Integer:
+            values.emplace_back(qint64(sqlite3_column_int64(stmt.get(), i)));
+            break;
+        case Type::Boolean:
+            values.emplace_back(sqlite3_column_int64(stmt.get(), i) != 0);
+            break;
+        case Type::Byte:
+            values.emplace_back(int(sqlite3_column_int64(stmt.get(), i) & 0xff));
+            break;
+        case Type::Text: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
+            values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt.get(), i)));
+            break;
+        }
+        }
+    }
+    return StoredRecord(QString::fromLatin1(layout.name), std::move(values));
+}
+
+void StoreService::put(const CollectionLayout &layout, const StoredRecord &record) {
+    requireOpen();
+    if (m_newerVersion)
+        throw StoreError("The local store was written by a newer version of Quorvane and is not changed",
+                         Kind::NewerVersion);
+    // Only the known columns are written: a column this version does not know keeps its value.
+    const size_t count = layout.properties.size();
+    QByteArray sql = "INSERT INTO " + quoted(layout.name) + " (";
+    QByteArray params;
+    QByteArray updates;
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray column = quoted(layout.properties[i].name);
+        sql += (i ? ", " : "") + column;
+        params += (i ? ", ?" : "?") + QByteArray::number(qulonglong(i + 1));
+        if (i)
+            updates += (i > 1 ? ", " : "") + column + " = excluded." + column;
+    }
+    sql += ") VALUES (" + params + ") ON CONFLICT(" + quoted(layout.properties[0].name) + ") DO UPDATE SET " +
+           updates;
+
+    exec("BEGIN IMMEDIATE");
+    try {
+        Statement stmt(m_db, sql);
+        for (int i = 0; i < int(count); ++i) {
+            const QVariant &value = record.property(i);
+            if (!value.isValid() || value.isNull()) {
+                sqlite3_bind_null(stmt.get(), i + 1);
+                continue;
+            }
+            switch (layout.properties[size_t(i)].type) {
+            case Type::Integer:
+                sqlite3_bind_int64(stmt.get(), i + 1, value.toLongLong());
+                break;
+            case Type::Boolean:
+                sqlite3_bind_int64(stmt.get(), i + 1, value.toBool() ? 1 : 0);
+                break;
+            case Type::Byte:
+                sqlite3_bind_int64(stmt.get(), i + 1, value.toInt() & 0xff);
+                break;
+            case Type::Text: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                sqlite3_bind_text64(stmt.get(), i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                    SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+            raise(QStringLiteral("Could not write to the local store"));
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}

@@ -1,0 +1,74 @@
+#include "insights/insight_chat.h"
+
+#include "assistant/conversation_notifier.h"
+#include "offers/carousel_selection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+void InsightChat::setConversation(ConversationNotifier *conversation) {
+    if (m_conversation == conversation)
+        return;
+    m_conversation = conversation;
+    emit conversationChanged();
+}
+
+void InsightChat::setAutoPlay(AutoPlayNotifier *autoPlay) {
+    if (m_autoPlay == autoPlay)
+        return;
+    m_autoPlay = autoPlay;
+    emit autoPlayChanged();
+}
+
+QString InsightChat::submit(const QString &text) {
+    if (text.isEmpty() || !m_conversation)
+        return text;
+    m_conversation->sendMessage(text);
+    followLatest();
+    return {};
+}
+
+QString InsightChat::sendOrStop(const QString &text) {
+    if (m_conversation && m_conversation->replying()) {
+        m_conversation->stop();
+        return text;
+    }
+    return submit(text);
+}
+
+void InsightChat::edited() {
+    if (m_autoPlay)
+        m_autoPlay->stop();
+}
+
+void InsightChat::copy(const QString &markdown) const {
+    QGuiApplication::clipboard()->setText(markdown);
+}
+
+QString InsightChat::spokenText(bool fromUser, const QString &plainText) const {
+    return fromUser ? tr("You: %1").arg(plainText) : tr("Assistant: %1").arg(plainText);
+}
+
+void InsightChat::userMoveStarted() {
+    m_userMoving = true;
+    setFollowing(false);
+}
+
+void InsightChat::userMoveEnded(bool atEnd) {
+    if (!m_userMoving)
+        return;
+    m_userMoving = false;
+    setFollowing(atEnd);
+}
+
+void InsightChat::followLatest() {
+    m_userMoving = false;
+    setFollowing(true);
+}
+
+void InsightChat::setFollowing(bool following) {
+    if (m_following == following)
+        return;
+    m_following = following;
+    emit followingChanged();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "assistant/conversation_notifier.h"
+#include "offers/carousel_selection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+// What the insights chat view decides: sending, stopping, copying, stopping the carousel on an
+// edit, the words a screen reader says for a bubble, and whether the view follows the newest
+// entry. Lives as long as the chat view.
+class InsightChat : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The conversation shown and sent to.
+    Q_PROPERTY(ConversationNotifier *conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged REQUIRED)
+    // The carousels' autoplay, turned off by the first edit.
+    Q_PROPERTY(AutoPlayNotifier *autoPlay READ autoPlay WRITE setAutoPlay NOTIFY autoPlayChanged REQUIRED)
+    // The view keeps the newest entry in view: true at first, false once the user scrolled away
+    // from the end, true again after scrolling back to the end, "Jump to latest" or a send.
+    Q_PROPERTY(bool following READ following NOTIFY followingChanged)
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] ConversationNotifier *conversation() const { return m_conversation; }
+    void setConversation(ConversationNotifier *conversation);
+    [[nodiscard]] AutoPlayNotifier *autoPlay() const { return m_autoPlay; }
+    void setAutoPlay(AutoPlayNotifier *autoPlay);
+    [[nodiscard]] bool following() const { return m_following; }
+
+    // Submits the field's text: an empty text is ignored, any other (spaces included) is sent as
+    // it is. Returns what the field holds afterwards: empty after a send, else `text`.
+    Q_INVOKABLE QString submit(const QString &text);
+    // The send button: stops the reply while one arrives, otherwise submits. Returns the field's
+    // text afterwards.
+    Q_INVOKABLE QString sendOrStop(const QString &text);
+    // The user changed the field's text.
+    Q_INVOKABLE void edited();
+    // Puts `markdown` on the clipboard.
+    Q_INVOKABLE void copy(const QString &markdown) const;
+    // A bubble as a screen reader says it: "You: ..." or "Assistant: ...".
+    Q_INVOKABLE QString spokenText(bool fromUser, const QString &plainText) const;
+    // The user starts moving the list: it stops following.
+    Q_INVOKABLE void userMoveStarted();
+    // The user's move ended; `atEnd`: the list rests at its end, so it follows again. A move
+    // overtaken by a send or "Jump to latest" changes nothing.
+    Q_INVOKABLE void userMoveEnded(bool atEnd);
+    // "Jump to latest": follow the newest entry again.
+    Q_INVOKABLE void followLatest();
+
+signals:
+    void conversationChanged();
+    void autoPlayChanged();
+    void followingChanged();
+
+private:
+    void setFollowing(bool following);
+
+    QPointer<ConversationNotifier> m_conversation;
+    QPointer<AutoPlayNotifier> m_autoPlay;
+    bool m_following = true;
+    bool m_userMoving = false;
+};

@@ -1,0 +1,152 @@
+#include "offers/bar_chart_model.h"
+
+#include <algorithm>
+
+BarChartModel::BarChartModel(QObject *parent)
+    : QAbstractListModel(parent) {}
+
+int BarChartModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_bars.size());
+}
+
+QVariant BarChartModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Bar &bar = m_bars.at(index.row());
+    switch (role) {
+    case BarXRole:
+        return bar.x;
+    case BarYRole:
+        return bar.y;
+    case BarWidthRole:
+        return bar.width;
+    case BarHeightRole:
+        return bar.height;
+    case BarColorRole:
+        return bar.color;
+    case TooltipRole:
+        return bar.tooltip;
+    case PlaceholderRole:
+        return bar.placeholder;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BarChartModel::roleNames() const {
+    return {{BarXRole, QByteArrayLiteral("barX")},
+            {BarYRole, QByteArrayLiteral("barY")},
+            {BarWidthRole, QByteArrayLiteral("barWidth")},
+            {BarHeightRole, QByteArrayLiteral("barHeight")},
+            {BarColorRole, QByteArrayLiteral("barColor")},
+            {TooltipRole, QByteArrayLiteral("tooltip")},
+            {PlaceholderRole, QByteArrayLiteral("placeholder")}};
+}
+
+void BarChartModel::setSeries(OfferChartSeries *series) {
+    if (series == m_series)
+        return;
+    if (m_series)
+        disconnect(m_series, nullptr, this, nullptr);
+    m_series = series;
+    if (m_series)
+        connect(m_series, &OfferChartSeries::valuesChanged, this, &BarChartModel::relayout);
+    emit seriesChanged();
+    relayout();
+}
+
+#define QV_SETTER(Name, member, Type)                                                                        \
+    void BarChartModel::Name(Type value) {                                                                   \
+        if (member == value)                                                                                 \
+            return;                                                                                          \
+        member = value;                                                                                      \
+        emit layoutChanged();                                                                                \
+        relayout();                                                                                          \
+    }
+QV_SETTER(setWindowWidth, m_windowWidth, qreal)
+QV_SETTER(setChartWidth, m_width, qreal)
+QV_SETTER(setChartHeight, m_height, qreal)
+QV_SETTER(setDark, m_dark, bool)
+QV_SETTER(setPlaceholderColor, m_placeholderColor, const QColor &)
+#undef QV_SETTER
+
+QList<BarChartModel::Bar> BarChartModel::layout(const QList<OfferChartValue> &values, qreal width,
+                                                qreal height, qreal barWidth, bool dark,
+                                                const QColor &placeholderColor) {
+    if (values.isEmpty())
+        return {Bar{(width - barWidth) / 2, height, barWidth, 0, placeholderColor, QString(), true}};
+    const auto n = qreal(values.size());
+    qreal w = barWidth;
+    qreal gap = groupSpace;
+    if (n * w + (n - 1) * gap > width && width > 0) {
+        // Too many bars for the width: shrink bars and gaps in proportion.
+        const qreal scale = width / (n * w + (n - 1) * gap);
+        w *= scale;
+        gap *= scale;
+    }
+    const qreal left = (width - (n * w + (n - 1) * gap)) / 2;
+    qreal top = 0;
+    qreal bottom = 0;
+    for (const OfferChartValue &v : values) {
+        top = std::max(top, v.y + yOffset);
+        bottom = std::min(bottom, v.y + yOffset);
+    }
+    const qreal range = top - bottom > 0 ? top - bottom : 1;
+    const auto toPixel = [&](qreal value) { return height * (top - value) / range; };
+    const qreal zero = toPixel(0);
+    QList<Bar> bars;
+    bars.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const OfferChartValue &v = values.at(i);
+        const qreal end = toPixel(v.y + yOffset);
+        bars.append(Bar{left + qreal(i) * (w + gap), std::min(end, zero), w, std::abs(zero - end),
+                        dark ? v.lightColor : v.color, v.tooltip, false});
+    }
+    return bars;
+}
+
+void BarChartModel::relayout() {
+    const QList<OfferChartValue> values = m_series ? m_series->values() : QList<OfferChartValue>();
+    const QList<Bar> bars = layout(values, m_width, m_height, barWidth(), m_dark, m_placeholderColor);
+    const qsizetype old = m_bars.size();
+    const qsizetype kept = std::min(old, bars.size());
+    if (old > bars.size()) {
+        beginRemoveRows({}, int(bars.size()), int(old - 1));
+        m_bars.resize(bars.size());
+        endRemoveRows();
+    }
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!(m_bars.at(i) == bars.at(i))) {
+            m_bars[i] = bars.at(i);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+    if (bars.size() > old) {
+        beginInsertRows({}, int(old), int(bars.size() - 1));
+        m_bars = bars;
+        endInsertRows();
+    }
+}
+
+QString BarChartModel::tooltipAt(int index) const {
+    return index >= 0 && index < m_bars.size() ? m_bars.at(index).tooltip : QString();
+}
+
+QPointF BarChartModel::tooltipPosition(int index, qreal bubbleWidth, qreal bubbleHeight) const {
+    if (index < 0 || index >= m_bars.size())
+        return {};
+    const Bar &bar = m_bars.at(index);
+    const qreal x = bar.x + bar.width / 2 - bubbleWidth / 2;
+    const qreal y = bar.y - groupSpace - bubbleHeight;
+    return {std::clamp(x, 0.0, std::max(0.0, m_width - bubbleWidth)),
+            std::clamp(y, 0.0, std::max(0.0, m_height - bubbleHeight))};
+}
+
+int BarChartModel::step(int current, int delta) const {
+    const int count = int(m_bars.size());
+    if (count == 0 || m_bars.first().placeholder)
+        return -1;
+    if (current < 0)
+        return 0;
+    return std::clamp(current + delta, 0, count - 1);
+}

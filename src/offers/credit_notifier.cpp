@@ -1,0 +1,12 @@
+#include "offers/credit_notifier.h"
+
+PostgrestQuery CreditFeedTraits::pageQuery(SupabaseCreditCategory category, SupabaseCustomerType customer,
+                                           int offset) {
+    return PostgrestQuery::selectAll()
+        .eq(QStringLiteral("targetCustomer"), enumName(customer))
+        .contains(QStringLiteral("categories"), {enumName(category)})
+        .orderDescNullsLast(QStringLiteral("estimatedEarning"))
+        .page(offset, offerPageSize);
+}
+
+template class PaginatedAsyncNotifier<CreditFeedTraits>;

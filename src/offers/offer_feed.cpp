@@ -1,0 +1,30 @@
+#include "offers/offer_feed.h"
+
+OfferFeed::OfferFeed(QObject *parent)
+    : QObject(parent)
+    , m_offers(new OfferListModel(this))
+    , m_topOffers(new OfferListModel(this, topOfferCount))
+    , m_pagedOffers(
+          new OfferListModel(this, -1,
+                             {[this] { return m_view.current && m_view.hasMore && !m_view.loadingNextPage; },
+                              [this] { fetchMoreRows(); }})) {}
+
+OfferFeed::Status OfferFeed::status() const {
+    if (m_view.error)
+        return Status::Error;
+    if (m_view.loading)
+        return Status::Loading;
+    return m_view.loadingNextPage ? Status::Paginating : Status::Data;
+}
+
+bool OfferFeed::setCategory(const QString &name) {
+    return setCategoryNamed(name);
+}
+
+void OfferFeed::publish(View view, const QList<OfferCardData> &currentOffers) {
+    m_view = std::move(view);
+    m_offers->setRows(currentOffers);
+    m_topOffers->setRows(currentOffers);
+    m_pagedOffers->setRows(currentOffers);
+    emit stateChanged();
+}

@@ -1,0 +1,18 @@
+# Onboarding screens: the welcome screen, the question pager and its sections.
+# Files relative to this folder, by layer (see docs/architecture.md).
+quorvane_files(screens
+    info_pager.cpp info_pager.h
+    profile_questions.cpp profile_questions.h
+    AccountTypeMenu.qml
+    CategorySegments.qml
+    InfoPage.qml
+    InfoPageAccountTypeSection.qml
+    InfoPageBankAccountSection.qml
+    InfoPageCreateAccountSection.qml
+    InfoPageFindBankSection.qml
+    InfoPageNameSection.qml
+    InfoPageSelectBankAccountSection.qml
+    InfoSectionFrame.qml
+    OnboardingPage.qml
+    SectionHeading.qml
+)

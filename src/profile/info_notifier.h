@@ -1,0 +1,43 @@
+#pragma once
+
+#include "profile/info.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class StoreService;
+class ErrorReporter;
+
+// Holder of the profile record (handle `infoProvider`). Loads record 0 of "InfoState" once,
+// publishes every change and saves it at once.
+class InfoNotifier : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application container")
+    // The current profile record.
+    Q_PROPERTY(InfoState state READ state NOTIFY stateChanged)
+    // Whether the profile is complete (decides the first screen).
+    Q_PROPERTY(bool isFilled READ isFilled NOTIFY stateChanged)
+public:
+    // Build step: reads record 0 from the store. Throws StoreError when the store is not open;
+    // a missing record gives an empty profile (id 0) that is not written until the first change.
+    InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *parent = nullptr);
+
+    [[nodiscard]] const InfoState &state() const { return m_state; }
+    [[nodiscard]] bool isFilled() const { return m_state.isFilled(); }
+
+    // Applies `change`, publishes the result, then saves it in one durable transaction.
+    // A failed save is reported (log and notice); the published state stays in effect.
+    // Returns whether the save succeeded.
+    bool setState(const std::function<InfoState(const InfoState &)> &change);
+
+signals:
+    void stateChanged();
+
+private:
+    StoreService &m_store;
+    ErrorReporter &m_errors;
+    InfoState m_state;
+};

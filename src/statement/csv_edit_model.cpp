@@ -1,0 +1,170 @@
+#include "statement/csv_edit_model.h"
+
+#include "navigation/router.h"
+#include "profile/info_notifier.h"
+#include "statement/csv_service.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+CsvEditModel::CsvEditModel(QObject *parent)
+    : QObject(parent) {}
+
+bool CsvEditModel::openFile(const QUrl &file) {
+    if (!file.isLocalFile()) {
+        m_file = StatementFile{file.fileName(), 0, {}};
+        setProblem(file.fileName(), StatementProblem::Unreadable);
+        return false;
+    }
+    const StatementFileRead read = readStatementFile(file.toLocalFile());
+    if (read.problem != StatementProblem::None) {
+        m_file = read.file;
+        setProblem(read.file.name, read.problem);
+        return false;
+    }
+    setFile(read.file);
+    return ready();
+}
+
+void CsvEditModel::setFile(const StatementFile &file) {
+    m_file = file;
+    if (file.content.size() > StatementFile::maximumSize)
+        setProblem(file.name, StatementProblem::TooLarge);
+    else
+        openDecoded(file.name, decodeStatement(file.content));
+}
+
+bool CsvEditModel::openContent(const QString &name, QByteArrayView content) {
+    setFile(StatementFile{name, content.size(), content.toByteArray()});
+    return ready();
+}
+
+bool CsvEditModel::readAsWindows1252() {
+    if (!canReadAsWindows1252())
+        return false;
+    return openDecoded(m_file.name, decodeWindows1252(m_file.content));
+}
+
+bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &decoded) {
+    if (decoded.problem != StatementProblem::None) {
+        setProblem(name, decoded.problem);
+        return false;
+    }
+    m_fileName = name;
+    m_problem = StatementProblem::None;
+    m_table = CSVService::instance().convertToList(decoded.text);
+    m_selection.clear();
+    for (const CsvValue &value : m_table.row(0)) {
+        if (!isSelected(value))
+            m_selection.append(value);
+    }
+    updateKeptColumns();
+    resetColumns();
+    emit fileChanged();
+    return true;
+}
+
+void CsvEditModel::setProblem(const QString &name, StatementProblem::Problem problem) {
+    m_fileName = name;
+    m_problem = problem;
+    m_table = CsvTable();
+    m_selection.clear();
+    updateKeptColumns();
+    resetColumns();
+    emit fileChanged();
+}
+
+QList<bool> CsvEditModel::columnMarks() const {
+    QList<bool> marks(m_table.isEmpty() ? 0 : m_table.rowLength(0), false);
+    for (const qsizetype position : m_kept)
+        marks[position] = true;
+    return marks;
+}
+
+void CsvEditModel::resetColumns() {
+    QStringList texts;
+    const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
+    texts.reserve(length);
+    for (qsizetype position = 0; position < length; ++position)
+        texts << m_table.textForm(0, position);
+    m_columns.reset(texts, columnMarks());
+}
+
+QVariantList CsvEditModel::headerCells() const {
+    QVariantList cells;
+    if (m_table.isEmpty())
+        return cells;
+    const qsizetype length = m_table.rowLength(0);
+    cells.reserve(length);
+    for (qsizetype position = 0; position < length; ++position) {
+        cells.append(QVariantMap{{QStringLiteral("text"), m_table.textForm(0, position)},
+                                 {QStringLiteral("selected"), m_kept.contains(position)}});
+    }
+    return cells;
+}
+
+bool CsvEditModel::isSelected(const CsvValue &value) const {
+    return std::any_of(m_selection.cbegin(), m_selection.cend(),
+                       [&](const CsvValue &selected) { return selected.sameValue(value); });
+}
+
+bool CsvEditModel::setColumnSelected(int position, bool selected) {
+    if (m_table.isEmpty() || position < 0 || position >= m_table.rowLength(0))
+        return false;
+    const CsvValue value = m_table.value(0, position);
+    const bool wasSelected = isSelected(value);
+    if (selected == wasSelected)
+        return wasSelected;
+    if (selected) {
+        m_selection.append(value);
+    } else {
+        if (m_selection.size() == 1)
+            return true;
+        m_selection.removeIf([&](const CsvValue &entry) { return entry.sameValue(value); });
+    }
+    updateKeptColumns();
+    m_columns.setSelected(columnMarks());
+    return selected;
+}
+
+bool CsvEditModel::toggleColumn(int position) {
+    if (m_table.isEmpty() || position < 0 || position >= m_table.rowLength(0))
+        return false;
+    return setColumnSelected(position, !m_kept.contains(position));
+}
+
+void CsvEditModel::updateKeptColumns() {
+    QList<qsizetype> kept;
+    const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
+    for (qsizetype position = 0; position < length; ++position) {
+        if (isSelected(m_table.value(0, position)))
+            kept.append(position);
+    }
+    m_kept = std::move(kept);
+    m_preview.setTable(m_table.project(m_kept, previewRowCount));
+    emit selectionChanged();
+}
+
+QString CsvEditModel::importText() const {
+    if (m_table.isEmpty())
+        return {};
+    return CSVService::instance().convertToCSV(m_table.project(m_kept));
+}
+
+bool CsvEditModel::importInto(InfoNotifier *profile) const {
+    if (!profile || m_table.isEmpty())
+        return false;
+    const QString statement = importText();
+    return profile->setState([&](const InfoState &state) {
+        return state.copyWith([&](InfoState &copy) { copy.statementCsv = statement; });
+    });
+}
+
+bool CsvEditModel::importStatement() {
+    if (!importInto(m_profile))
+        return false;
+    if (m_router)
+        m_router->go(QStringLiteral("RankingsPage"));
+    return true;
+}

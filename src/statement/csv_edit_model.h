@@ -1,0 +1,123 @@
+#pragma once
+
+#include "statement/csv_column_list_model.h"
+#include "statement/csv_table.h"
+#include "statement/csv_table_model.h"
+#include "statement/statement_file.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class AppRouter;
+class InfoNotifier;
+
+Q_MOC_INCLUDE("navigation/router.h")
+Q_MOC_INCLUDE("profile/info_notifier.h")
+
+// The statement column editor's logic. It takes a chosen file, reads it once into the table T (decoded
+// as strict UTF-8, a leading byte-order mark dropped), and keeps the selection S of header values that
+// decides the kept columns K. The screen binds to the header cells, the preview and the import.
+class CsvEditModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The file handed over by the import section; setting it opens its content as UTF-8.
+    Q_PROPERTY(StatementFile file READ file WRITE setFile NOTIFY fileChanged)
+    // Where "Import" stores the statement and navigates to; set by the screen.
+    Q_PROPERTY(InfoNotifier *profile MEMBER m_profile NOTIFY inputsChanged)
+    Q_PROPERTY(AppRouter *router MEMBER m_router NOTIFY inputsChanged)
+    // The chosen file's name, the screen's title.
+    Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
+    // Why the chosen file gives no table; StatementProblem.None when it gives one or none was chosen.
+    Q_PROPERTY(StatementProblem::Problem problem READ problem NOTIFY fileChanged)
+    // The sentence to show for `problem`; empty when there is none.
+    Q_PROPERTY(QString problemText READ problemText NOTIFY fileChanged)
+    // Whether a table was read: columns can be chosen and imported.
+    Q_PROPERTY(bool ready READ ready NOTIFY fileChanged)
+    // One entry per header cell, in file order: {"text": its text form ("null" when absent),
+    // "selected": whether its value is in the selection}.
+    Q_PROPERTY(QVariantList headerCells READ headerCells NOTIFY selectionChanged)
+    // The check list: one row per header cell (text form, whether it is kept).
+    Q_PROPERTY(CsvColumnListModel *columns READ columns CONSTANT)
+    // The first 10 rows of the table (header included) at the kept columns.
+    Q_PROPERTY(CsvTableModel *preview READ preview CONSTANT)
+    // The content is not UTF-8 and can be read again as Windows-1252.
+    Q_PROPERTY(bool canReadAsWindows1252 READ canReadAsWindows1252 NOTIFY fileChanged)
+
+public:
+    // Rows of the preview, the header row included.
+    static constexpr qsizetype previewRowCount = 10;
+
+    explicit CsvEditModel(QObject *parent = nullptr);
+
+    // Reads the local file `file` (size check first), then opens its content. Returns whether it gives a
+    // table; otherwise `problem` says why (TooLarge, Unreadable, NotUtf8, NoRows).
+    Q_INVOKABLE bool openFile(const QUrl &file);
+    // Opens content already read, as strict UTF-8. Starts again with a new table and every column selected.
+    bool openContent(const QString &name, QByteArrayView content);
+    // Opens the same bytes again decoded as Windows-1252. Only after a NotUtf8 problem.
+    Q_INVOKABLE bool readAsWindows1252();
+
+    [[nodiscard]] const StatementFile &file() const { return m_file; }
+    void setFile(const StatementFile &file);
+    [[nodiscard]] bool canReadAsWindows1252() const {
+        return m_problem == StatementProblem::NotUtf8 && !m_file.content.isEmpty();
+    }
+    [[nodiscard]] CsvColumnListModel *columns() { return &m_columns; }
+
+    [[nodiscard]] QString fileName() const { return m_fileName; }
+    [[nodiscard]] StatementProblem::Problem problem() const { return m_problem; }
+    [[nodiscard]] QString problemText() const { return StatementProblem::text(m_problem); }
+    [[nodiscard]] bool ready() const { return !m_table.isEmpty(); }
+    [[nodiscard]] QVariantList headerCells() const;
+    [[nodiscard]] CsvTableModel *preview() { return &m_preview; }
+
+    // The table T read from the file.
+    [[nodiscard]] const CsvTable &table() const { return m_table; }
+    // Positions (from 0, in file order) of the header cells whose value is selected.
+    [[nodiscard]] const QList<qsizetype> &keptColumns() const { return m_kept; }
+
+    // Ticking a box appends the header cell's value to the selection; unticking removes every equal
+    // value, except that the last selected value stays (the box stays ticked). Header cells with equal
+    // values are ticked and unticked together. Returns whether the box is ticked afterwards.
+    Q_INVOKABLE bool setColumnSelected(int position, bool selected);
+    // Ticks an unticked box or unticks a ticked one, by the same rules. Returns whether it is ticked after.
+    Q_INVOKABLE bool toggleColumn(int position);
+
+    // The statement to store: the header and every further row at the kept columns, written with the
+    // fixed conventions. A row shorter than the header keeps the cells it has. Empty when not ready.
+    [[nodiscard]] Q_INVOKABLE QString importText() const;
+    // Stores importText() as the profile's statement. Returns false when not ready or the save failed
+    // (the profile holder reports that failure).
+    Q_INVOKABLE bool importInto(InfoNotifier *profile) const;
+    // "Import": stores the statement in `profile`, then goes to the rankings. Stays when the save failed.
+    Q_INVOKABLE bool importStatement();
+
+signals:
+    void fileChanged();
+    void selectionChanged();
+    void inputsChanged();
+
+private:
+    bool openDecoded(const QString &name, const DecodedStatement &decoded);
+    void setProblem(const QString &name, StatementProblem::Problem problem);
+    void updateKeptColumns();
+    void resetColumns();
+    [[nodiscard]] QList<bool> columnMarks() const;
+    [[nodiscard]] bool isSelected(const CsvValue &value) const;
+
+    StatementFile m_file;
+    InfoNotifier *m_profile = nullptr;
+    AppRouter *m_router = nullptr;
+    QString m_fileName;
+    StatementProblem::Problem m_problem = StatementProblem::None;
+    CsvTable m_table;
+    // Invariant: distinct values (by CsvValue::sameValue); never empty while the table has a header cell.
+    QList<CsvValue> m_selection;
+    // Invariant: ascending positions of the header cells whose value is in m_selection.
+    QList<qsizetype> m_kept;
+    CsvTableModel m_preview;
+    CsvColumnListModel m_columns;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "statement/csv_table.h"
+
+#include <QString>
+#include <QStringView>
+
+// The conventions a text is read with.
+struct CsvDialect {
+    char16_t delimiter = u',';
+    char16_t quote = u'"';
+    // Line end: CR LF when true, LF alone otherwise.
+    bool crlf = true;
+
+    [[nodiscard]] bool operator==(const CsvDialect &) const = default;
+};
+
+// The one place where statement text becomes a table and a table becomes text again. Stateless: it holds
+// a fixed reading and a fixed writing convention that callers cannot change, and every call depends only
+// on its argument.
+//
+// Reading is lenient and guesses the conventions of the text (statements come from many banks); writing
+// always uses comma, double quote and LF, so every stored statement has those conventions. The exact
+// output of the writer is what gets stored and what the assistant is shown: it must not change.
+class CSVService {
+public:
+    // The single shared instance, made on first use.
+    [[nodiscard]] static const CSVService &instance();
+
+    // Reads a statement chosen by the user. Detects, from the whole text, the delimiter (comma or
+    // semicolon), the line end (CR LF or LF, from the first line feed) and the quote character (double
+    // quote or apostrophe, from the first of them that opens a field), then splits it into rows of cells:
+    // quoted fields are text, empty unquoted fields absent, and other unquoted fields numbers where the
+    // number rule accepts them, text otherwise. Never fails; the empty text gives no rows.
+    [[nodiscard]] CsvTable convertToList(QStringView text) const;
+
+    // Reads a stored statement with the writer's conventions (comma, double quote, LF) and no detection,
+    // so a stored text cell with an apostrophe or a semicolon cannot re-split the rows.
+    [[nodiscard]] CsvTable convertStoredToList(QStringView text) const;
+
+    // Writes rows joined by LF (none after the last), cells by commas, each as its text form; a text form
+    // with a comma, a double quote or a line feed is put in double quotes with its double quotes doubled.
+    // Never fails; no rows give the empty text.
+    [[nodiscard]] QString convertToCSV(const CsvTable &table) const;
+
+    // The conventions convertToList() reads `text` with. The quote character is the first double quote or
+    // apostrophe that opens a field: at the start of the text, after a delimiter or after a line end.
+    [[nodiscard]] static CsvDialect detect(QStringView text);
+
+    // Reads `text` with the given conventions.
+    [[nodiscard]] static CsvTable read(QStringView text, const CsvDialect &dialect);
+
+    // The stored statement's conventions.
+    static constexpr CsvDialect storedDialect{u',', u'"', false};
+
+private:
+    CSVService() = default;
+};

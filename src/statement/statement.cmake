@@ -1,0 +1,24 @@
+# Statement: the CSV codec, file reading and import, the column editor and the viewer.
+# Files relative to this folder, by layer (see docs/architecture.md).
+quorvane_files(records
+    csv_number.cpp csv_number.h
+    csv_table.cpp csv_table.h
+)
+quorvane_files(services
+    csv_service.cpp csv_service.h
+    statement_file.cpp statement_file.h
+)
+quorvane_files(screens
+    csv_column_list_model.cpp csv_column_list_model.h
+    csv_edit_model.cpp csv_edit_model.h
+    csv_table_model.cpp csv_table_model.h
+    statement_import.cpp statement_import.h
+    statement_view_model.cpp statement_view_model.h
+    CSVEditPage.qml
+    CSVViewPage.qml
+    CsvColumnChoice.qml
+    CsvPreviewCard.qml
+    CsvProblemView.qml
+    StatementCell.qml
+    StatementSampleTable.qml
+)
