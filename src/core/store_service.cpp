@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -120,11 +121,33 @@ QByteArray quoted(const char *identifier) {
     return QByteArray("\"") + identifier + '"';
 }
 
+// The revision of a record: a digest of its values exactly as they are bound and read (texts as
+// UTF-8 bytes, the other types as 64-bit integers), so a record read back has the revision
+// computed when it was written.
+class Revision {
+public:
+    void addNull() { m_hash.addData(QByteArrayView("N", 1)); }
+    void addInteger(qint64 value) {
+        m_hash.addData(QByteArrayView("I", 1));
+        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+    }
+    void addText(const char *bytes, qint64 size) {
+        m_hash.addData(QByteArrayView("T", 1));
+        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+        m_hash.addData(QByteArrayView(bytes, size));
+    }
+    [[nodiscard]] QByteArray result() const { return m_hash.result(); }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+};
+
 } // namespace
 
-StoredRecord::StoredRecord(QString collection, std::vector<QVariant> properties)
+StoredRecord::StoredRecord(QString collection, std::vector<QVariant> properties, QByteArray revision)
     : m_collection(std::move(collection))
-    , m_properties(std::move(properties)) {}
+    , m_properties(std::move(properties))
+    , m_revision(std::move(revision)) {}
 
 const QVariant &StoredRecord::property(int number) const {
     if (number < 0 || number >= int(m_properties.size()))
@@ -176,6 +199,15 @@ void StoreService::initialize(const QString &directory) {
         return; // the instance already open under this name
     const QString dir = directory.isEmpty() ? defaultDirectory() : directory;
     m_path = QDir(dir).filePath(QString::fromLatin1(instanceName) + QStringLiteral(".sqlite"));
+    prepareDirectory(dir);
+    if (QFileInfo(m_path).isDir())
+        throw StoreError(("A folder is in the place of the data file " + m_path).toStdString(),
+                         Kind::DirectoryInTheWay);
+    openFile();
+    qCInfo(lcStore) << "opened" << m_path;
+}
+
+void StoreService::prepareDirectory(const QString &dir) {
     {
         PrivateFileMode privateMode;
         std::error_code error;
@@ -186,11 +218,6 @@ void StoreService::initialize(const QString &directory) {
                              error ? kindOfErrno(error.value()) : Kind::Other);
     }
     makePrivate(dir, 0700);
-    if (QFileInfo(m_path).isDir())
-        throw StoreError(("A folder is in the place of the data file " + m_path).toStdString(),
-                         Kind::DirectoryInTheWay);
-    openFile();
-    qCInfo(lcStore) << "opened" << m_path;
 }
 
 [[noreturn]] void StoreService::raise(const QString &what) const {
@@ -376,29 +403,38 @@ std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qi
 
     std::vector<QVariant> values;
     values.reserve(layout.properties.size());
+    Revision revision;
     for (int i = 0; i < int(layout.properties.size()); ++i) {
         if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
             values.emplace_back();
+            revision.addNull();
             continue;
         }
-        switch (layout.properties[size_t(i)].type) {
+        const Type type = layout.properties[size_t(i)].type;
+        if (type == Type::Text) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
+            const int size = sqlite3_column_bytes(stmt.get(), i);
+            values.emplace_back(QString::fromUtf8(text, size));
+            revision.addText(text, size);
+            continue;
+        }
+        const qint64 number = sqlite3_column_int64(stmt.get(), i);
+        revision.addInteger(number);
+        switch (type) {
         case Type::Integer:
-            values.emplace_back(qint64(sqlite3_column_int64(stmt.get(), i)));
+            values.emplace_back(number);
             break;
         case Type::Boolean:
-            values.emplace_back(sqlite3_column_int64(stmt.get(), i) != 0);
+            values.emplace_back(number != 0);
             break;
         case Type::Byte:
-            values.emplace_back(int(sqlite3_column_int64(stmt.get(), i) & 0xff));
+            values.emplace_back(int(number & 0xff));
             break;
-        case Type::Text: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
-            values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt.get(), i)));
+        case Type::Text:
             break;
-        }
         }
     }
-    return StoredRecord(QString::fromLatin1(layout.name), std::move(values));
+    return StoredRecord(QString::fromLatin1(layout.name), std::move(values), revision.result());
 }
 
 void StoreService::put(const CollectionLayout &layout, const StoredRecord &record) {
@@ -406,6 +442,45 @@ void StoreService::put(const CollectionLayout &layout, const StoredRecord &recor
     if (m_newerVersion)
         throw StoreError("The local store was written by a newer version of Quorvane and is not changed",
                          Kind::NewerVersion);
+    exec("BEGIN IMMEDIATE");
+    try {
+        (void)writeRecord(layout, record);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+StoreService::ConditionalPut StoreService::putIfUnchanged(const CollectionLayout &layout,
+                                                          const StoredRecord &record,
+                                                          const QByteArray &expectedRevision) {
+    requireOpen();
+    if (m_newerVersion)
+        throw StoreError("The local store was written by a newer version of Quorvane and is not changed",
+                         Kind::NewerVersion);
+    ConditionalPut outcome;
+    // IMMEDIATE takes the write lock first: nobody can write between the read and the write.
+    exec("BEGIN IMMEDIATE");
+    try {
+        std::optional<StoredRecord> current = get(layout, record.key());
+        const QByteArray currentRevision = current ? current->revision() : QByteArray();
+        if (currentRevision != expectedRevision) {
+            exec("ROLLBACK");
+            outcome.current = std::move(current);
+            return outcome;
+        }
+        outcome.revision = writeRecord(layout, record);
+        exec("COMMIT");
+        outcome.written = true;
+        return outcome;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+QByteArray StoreService::writeRecord(const CollectionLayout &layout, const StoredRecord &record) {
     // Only the known columns are written: a column this version does not know keeps its value.
     const size_t count = layout.properties.size();
     QByteArray sql = "INSERT INTO " + quoted(layout.name) + " (";
@@ -421,38 +496,38 @@ void StoreService::put(const CollectionLayout &layout, const StoredRecord &recor
     sql += ") VALUES (" + params + ") ON CONFLICT(" + quoted(layout.properties[0].name) + ") DO UPDATE SET " +
            updates;
 
-    exec("BEGIN IMMEDIATE");
-    try {
-        Statement stmt(m_db, sql);
-        for (int i = 0; i < int(count); ++i) {
-            const QVariant &value = record.property(i);
-            if (!value.isValid() || value.isNull()) {
-                sqlite3_bind_null(stmt.get(), i + 1);
-                continue;
-            }
-            switch (layout.properties[size_t(i)].type) {
-            case Type::Integer:
-                sqlite3_bind_int64(stmt.get(), i + 1, value.toLongLong());
-                break;
-            case Type::Boolean:
-                sqlite3_bind_int64(stmt.get(), i + 1, value.toBool() ? 1 : 0);
-                break;
-            case Type::Byte:
-                sqlite3_bind_int64(stmt.get(), i + 1, value.toInt() & 0xff);
-                break;
-            case Type::Text: {
-                const QByteArray utf8 = value.toString().toUtf8();
-                sqlite3_bind_text64(stmt.get(), i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                    SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
+    Statement stmt(m_db, sql);
+    Revision revision;
+    for (int i = 0; i < int(count); ++i) {
+        const QVariant &value = record.property(i);
+        if (!value.isValid() || value.isNull()) {
+            sqlite3_bind_null(stmt.get(), i + 1);
+            revision.addNull();
+            continue;
         }
-        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
-            raise(QStringLiteral("Could not write to the local store"));
-        exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        qint64 number = 0;
+        switch (layout.properties[size_t(i)].type) {
+        case Type::Integer:
+            number = value.toLongLong();
+            break;
+        case Type::Boolean:
+            number = value.toBool() ? 1 : 0;
+            break;
+        case Type::Byte:
+            number = value.toInt() & 0xff;
+            break;
+        case Type::Text: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text64(stmt.get(), i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                SQLITE_TRANSIENT, SQLITE_UTF8);
+            revision.addText(utf8.constData(), utf8.size());
+            continue;
+        }
+        }
+        sqlite3_bind_int64(stmt.get(), i + 1, number);
+        revision.addInteger(number);
     }
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+        raise(QStringLiteral("Could not write to the local store"));
+    return revision.result();
 }

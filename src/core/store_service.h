@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -38,17 +39,21 @@ private:
 // An invalid QVariant is an absent property.
 class StoredRecord {
 public:
-    StoredRecord(QString collection, std::vector<QVariant> properties);
+    StoredRecord(QString collection, std::vector<QVariant> properties, QByteArray revision = {});
 
     [[nodiscard]] const QString &collection() const { return m_collection; }
     [[nodiscard]] qint64 key() const { return m_properties.at(0).toLongLong(); }
     // Property by number; throws std::invalid_argument("Unknown property: N") outside the layout.
     [[nodiscard]] const QVariant &property(int number) const;
     [[nodiscard]] int propertyCount() const { return int(m_properties.size()); }
+    // A record read from the store: a digest of its stored values, equal for equal values and
+    // different (in practice) for any change. Empty for a record not read from the store.
+    [[nodiscard]] const QByteArray &revision() const { return m_revision; }
 
 private:
     QString m_collection;
     std::vector<QVariant> m_properties;
+    QByteArray m_revision;
 };
 
 // Layout of one collection: its name and its properties in property-number order.
@@ -110,6 +115,23 @@ public:
     // this returns. Throws StoreError when not initialised or when the write fails.
     void put(const CollectionLayout &layout, const StoredRecord &record);
 
+    // How a conditional write went.
+    struct ConditionalPut {
+        bool written = false;
+        QByteArray revision;                 // written: the revision of the record now stored
+        std::optional<StoredRecord> current; // not written: the record stored (nothing: none)
+    };
+    // put() only when the record stored under the key is still the one of `expectedRevision` (an
+    // empty one: no record is stored). The stored record is read in the same write transaction,
+    // so a holder that read an older record never overwrites a newer one written meanwhile by
+    // another connection or process; it gets that record back instead. Throws as put() does.
+    ConditionalPut putIfUnchanged(const CollectionLayout &layout, const StoredRecord &record,
+                                  const QByteArray &expectedRevision);
+
+    // Creates `directory` (and its parents) private to the user (0700). Throws StoreError when it
+    // cannot be made.
+    static void prepareDirectory(const QString &directory);
+
     // Where the store lives when no directory is given.
     [[nodiscard]] static QString defaultDirectory();
     static constexpr const char *instanceName = "default";
@@ -121,6 +143,9 @@ private:
     void checkColumns();
     [[nodiscard]] bool hasColumn(const char *collection, const char *column) const;
     [[noreturn]] void raise(const QString &what) const;
+    // The INSERT ... ON CONFLICT of `record`, inside a transaction the caller opened; returns the
+    // written values' revision.
+    QByteArray writeRecord(const CollectionLayout &layout, const StoredRecord &record);
 
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -8,8 +8,14 @@ InfoNotifier::InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *
     : QObject(parent)
     , m_store(store)
     , m_errors(errors) {
-    if (auto record = m_store.get(CollectionLayout::infoState(), 0))
+    if (auto record = m_store.get(CollectionLayout::infoState(), 0)) {
         m_state = infoStateFromStored(*record);
+        m_revision = record->revision();
+    }
+}
+
+QString InfoNotifier::staleNotice() {
+    return tr("Your profile was changed elsewhere and has been reloaded.");
 }
 
 bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &change) {
@@ -19,8 +25,22 @@ bool InfoNotifier::setState(const std::function<InfoState(const InfoState &)> &c
         emit stateChanged();
     }
     try {
-        m_store.put(CollectionLayout::infoState(), infoStateToStored(m_state));
-        return true;
+        StoreService::ConditionalPut put =
+            m_store.putIfUnchanged(CollectionLayout::infoState(), infoStateToStored(m_state), m_revision);
+        if (put.written) {
+            m_revision = std::move(put.revision);
+            return true;
+        }
+        m_revision = put.current ? put.current->revision() : QByteArray();
+        InfoState stored = put.current ? infoStateFromStored(*put.current) : InfoState{};
+        if (!(stored == m_state)) {
+            m_state = std::move(stored);
+            emit stateChanged();
+        }
+        m_errors.report(lcProfile(),
+                        QStringLiteral("the stored profile changed since it was read; reloaded it"),
+                        staleNotice());
+        return false;
     } catch (const StoreError &e) {
         m_errors.report(lcProfile(),
                         QStringLiteral("saving the profile failed: %1").arg(QString::fromStdString(e.what())),

@@ -11,7 +11,9 @@ class StoreService;
 class ErrorReporter;
 
 // Holder of the profile record (handle `infoProvider`). Loads record 0 of "InfoState" once,
-// publishes every change and saves it at once.
+// publishes every change and saves it at once. A save never overwrites a record that changed in
+// the store since this holder last read or wrote it (another holder on the same file, another
+// process): the holder takes that record instead and says so.
 class InfoNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,8 +32,13 @@ public:
 
     // Applies `change`, publishes the result, then saves it in one durable transaction.
     // A failed save is reported (log and notice); the published state stays in effect.
+    // When the stored record changed since this holder last read or wrote it, nothing is written:
+    // the stored record is published instead, with the notice staleNotice().
     // Returns whether the save succeeded.
     bool setState(const std::function<InfoState(const InfoState &)> &change);
+
+    // The notice shown when a save found a newer stored profile and reloaded it.
+    [[nodiscard]] static QString staleNotice();
 
 signals:
     void stateChanged();
@@ -40,4 +47,5 @@ private:
     StoreService &m_store;
     ErrorReporter &m_errors;
     InfoState m_state;
+    QByteArray m_revision; // of the stored record this holder last read or wrote; empty: none
 };

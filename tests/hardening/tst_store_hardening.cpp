@@ -98,6 +98,64 @@ private slots:
         QCOMPARE(rawText(file, "SELECT name FROM InfoState WHERE id = 0"), "Grace");
     }
 
+    // Two holders on one file: B was built before A imported a statement. B's next save must not
+    // put the old record back; it takes the stored one and says so, and saves normally after that.
+    void aStaleHolderNeverOverwritesANewerRecord() {
+        QTemporaryDir dir;
+        StoreService storeA;
+        StoreService storeB;
+        storeA.initialize(dir.path());
+        storeB.initialize(dir.path());
+        ErrorReporter errorsA;
+        ErrorReporter errorsB;
+        InfoNotifier holderB(storeB, errorsB); // started earlier: an empty profile
+        InfoNotifier holderA(storeA, errorsA);
+        QSignalSpy noticesA(&errorsA, &ErrorReporter::noticeRequested);
+        QSignalSpy noticesB(&errorsB, &ErrorReporter::noticeRequested);
+
+        QString statement = QStringLiteral("Date,Description,Amount\n");
+        while (statement.size() < 987876)
+            statement += QStringLiteral("2026-11-02,Grocery store purchase,-42.17\n");
+        statement.truncate(987876);
+        QVERIFY(holderA.setState([&](InfoState s) {
+            s = profile("Ada");
+            s.statementCsv = statement;
+            return s;
+        }));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored profile changed"));
+        QVERIFY(!holderB.setState([](InfoState s) {
+            s.name = QStringLiteral("Grace");
+            return s;
+        }));
+        QCOMPARE(noticesB.size(), 1);
+        QCOMPARE(noticesB.first().first().toString(),
+                 QStringLiteral("Your profile was changed elsewhere and has been reloaded."));
+        QCOMPARE(holderB.state().statementCsv->size(), 987876);
+        QCOMPARE(holderB.state().name, std::optional<QString>("Ada"));
+        QCOMPARE(infoStateFromStored(*storeA.get(CollectionLayout::infoState(), 0)).statementCsv->size(),
+                 987876);
+
+        // B is up to date now: its change is saved, over the statement it reloaded.
+        QVERIFY(holderB.setState([](InfoState s) {
+            s.name = QStringLiteral("Grace");
+            return s;
+        }));
+        const InfoState stored = infoStateFromStored(*storeA.get(CollectionLayout::infoState(), 0));
+        QCOMPARE(stored.name, std::optional<QString>("Grace"));
+        QCOMPARE(stored.statementCsv, std::optional<QString>(statement));
+        // And now A is the stale one.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored profile changed"));
+        QVERIFY(!holderA.setState([](InfoState s) {
+            s.accountName = QStringLiteral("Everyday");
+            return s;
+        }));
+        QCOMPARE(holderA.state().name, std::optional<QString>("Grace"));
+        QVERIFY(!holderA.state().accountName);
+        QCOMPARE(noticesA.size(), 1);
+        QCOMPARE(noticesB.size(), 1);
+    }
+
     // A column the file lacks is reported and reads as absent, never as its own name.
     void missingColumnIsReportedAndReadsAsAbsent() {
         QTemporaryDir dir;
