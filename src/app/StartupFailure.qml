@@ -6,11 +6,13 @@ import QtQuick.Layouts
 import Quorvane
 
 // Shown instead of the main window when a start-up step fails: the cause in plain words, the
-// technical detail below it, "Quit" and "Retry".
+// technical detail below it, "Quit" and "Retry" (when retrying can help).
 ApplicationWindow {
     id: root
     required property string message
     required property string detail
+    // False when retrying cannot help (another instance holds the data folder): only "Quit".
+    required property bool canRetry
     signal retryRequested()
     signal quitRequested()
 
@@ -58,6 +60,7 @@ ApplicationWindow {
                 onClicked: root.quitRequested()
             }
             QvFilledButton {
+                visible: root.canRetry
                 text: qsTr("Retry")
                 focus: true
                 onClicked: root.retryRequested()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QWindow>
 
 Application::Application(Options options, QObject *parent)
     : QObject(parent)
@@ -94,6 +95,10 @@ QString Application::setAsideNotice(const QString &asidePath) {
         .arg(QDir::toNativeSeparators(asidePath));
 }
 
+QString Application::alreadyRunningMessage() {
+    return tr("Quorvane is already running.");
+}
+
 void Application::start() {
     if (m_running)
         return; // one sequence at a time: a second "Retry" while one runs is ignored
@@ -102,12 +107,52 @@ void Application::start() {
         m_failureWindow->deleteLater();
         m_failureWindow = nullptr;
     }
+    if (!claimDataFolder())
+        return;
     const QString settingsProblem = describeSettings();
     if (!settingsProblem.isEmpty()) {
         fail(Step::Configuration, settingsProblem, settingsProblem);
         return;
     }
     initializeBackend();
+}
+
+bool Application::claimDataFolder() {
+    if (!m_instance) {
+        const QString directory = m_services->storeDirectory().isEmpty() ? StoreService::defaultDirectory()
+                                                                         : m_services->storeDirectory();
+        m_instance = std::make_unique<SingleInstance>(directory);
+        connect(m_instance.get(), &SingleInstance::activationRequested, this,
+                &Application::bringWindowForward);
+    }
+    const SingleInstance::Claim claim = m_instance->claim();
+    if (claim == SingleInstance::Claim::Owner)
+        return true;
+    const bool forwarded = claim == SingleInstance::Claim::Forwarded;
+    emit alreadyRunning(forwarded);
+    if (!m_options.showWindows)
+        return false;
+    if (forwarded) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+        return false;
+    }
+    showFailureWindow(alreadyRunningMessage(), {}, false);
+    return false;
+}
+
+void Application::bringWindowForward() {
+    QWindow *window = m_engine && !m_engine->rootObjects().isEmpty()
+                          ? qobject_cast<QWindow *>(m_engine->rootObjects().constFirst())
+                          : nullptr;
+    if (m_failureWindow)
+        window = qobject_cast<QWindow *>(m_failureWindow.data());
+    if (!window)
+        return; // still starting: the window shows shortly
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
 void Application::initializeBackend() {
@@ -201,16 +246,19 @@ void Application::fail(Step step, const QString &detail, const QString &summary)
                                    << detail;
     m_running = false;
     emit failed(step, detail, summary);
-    if (!m_options.showWindows)
-        return;
+    if (m_options.showWindows)
+        showFailureWindow(summary, detail == summary ? QString() : detail, true);
+}
+
+void Application::showFailureWindow(const QString &message, const QString &detail, bool canRetry) {
     if (!m_engine) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
     }
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Quorvane/app/StartupFailure.qml")));
-    QObject *window = component.createWithInitialProperties(
-        {{QStringLiteral("message"), summary},
-         {QStringLiteral("detail"), detail == summary ? QString() : detail}});
+    QObject *window = component.createWithInitialProperties({{QStringLiteral("message"), message},
+                                                             {QStringLiteral("detail"), detail},
+                                                             {QStringLiteral("canRetry"), canRetry}});
     if (!window) {
         qCCritical(lcStartup).noquote() << component.errorString();
         QCoreApplication::exit(1);

@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "backend/key_value_storage.h"
 #include "core/result.h"
+#include "core/single_instance.h"
 #include "core/store_service.h"
 
 #include <QObject>
@@ -14,6 +15,9 @@ class AppContainer;
 class QQmlApplicationEngine;
 
 // The start-up sequence and the windows it shows. Steps, each awaited before the next:
+//   0. one instance per data folder: a start that finds the folder held by a running instance
+//      asks it to bring its window forward and quits (or, when it gets no answer, says
+//      "Quorvane is already running." and quits),
 //   1. the GUI binding (the QGuiApplication made by main),
 //   2. the backend client: address, key, options; the stored session restored offline,
 //   3. a password sign-in with the service account only when no session was restored,
@@ -56,21 +60,34 @@ public:
     [[nodiscard]] static QString describeSettings();
     // The notice shown after a damaged store was set aside as `asidePath`.
     [[nodiscard]] static QString setAsideNotice(const QString &asidePath);
+    // What a start says when another instance holds the data folder and does not answer.
+    [[nodiscard]] static QString alreadyRunningMessage();
 
 signals:
     void started();
+    // Another instance holds the data folder: it was asked to come forward (`forwarded`), or it
+    // did not answer. The sequence stops here; with windows, the program quits (after the
+    // message when it was not forwarded).
+    void alreadyRunning(bool forwarded);
     // `detail` is the technical cause (logged); `summary` the plain words the window shows.
     void failed(Application::Step step, const QString &detail, const QString &summary);
 
 private:
+    // Step 0; false when another instance holds the folder.
+    bool claimDataFolder();
+    void bringWindowForward();
     void initializeBackend();
     void signInIfNeeded();
     void openStore();
     void showRootView(const QString &asidePath);
     void fail(Step step, const QString &detail, const QString &summary);
+    // The small window with `message`, `detail` (when not empty), "Quit" and, when `canRetry`,
+    // "Retry".
+    void showFailureWindow(const QString &message, const QString &detail, bool canRetry);
 
     Options m_options;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<AppContainer> m_container;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QObject> m_failureWindow;

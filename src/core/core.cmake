@@ -12,6 +12,7 @@ quorvane_files(core
     logging.cpp logging.h
     pagination.h
     result.h
+    single_instance.cpp single_instance.h
     store_service.cpp store_service.h
     string_extensions.cpp string_extensions.h
 )
