@@ -130,8 +130,17 @@ QString ConversationNotifier::failureInPlainWords(const Failure &failure) {
         return tr("The assistant could not be reached. Check the internet connection.");
     if (code == QLatin1String("network") || code == QLatin1String("truncated"))
         return tr("The connection was lost before the reply was complete.");
-    if (code == QLatin1String("malformed") || code == QLatin1String("empty"))
+    // The transport's own failures say what happened on the way; they are never the model's
+    // answer.
+    if (code == QLatin1String("redirect") || (failure.httpStatus >= 300 && failure.httpStatus < 400))
+        return tr("The assistant could not be reached: the service answered with a redirect, which is not "
+                  "followed.");
+    if (code == QLatin1String("malformed") || code == QLatin1String("empty") ||
+        code == QLatin1String("too_large") || (failure.httpStatus > 200 && failure.httpStatus < 300))
         return tr("The assistant sent a reply that could not be read.");
+    if (failure.httpStatus == 0)
+        return tr("The assistant could not be reached.");
+    // Left: a reply the model stopped or the service blocked (finish or block reasons).
     return tr("The assistant declined to answer this question.");
 }
 

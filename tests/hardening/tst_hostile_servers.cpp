@@ -1,4 +1,5 @@
 // The network clients against peers that redirect, flood, stall or dribble.
+#include "assistant/conversation_notifier.h"
 #include "assistant/gemini_model.h"
 #include "assistant/gemini_stream.h"
 #include "backend/key_value_storage.h"
@@ -116,6 +117,11 @@ private slots:
         QVERIFY(end->has_value());
         QCOMPARE((*end)->code, QStringLiteral("redirect"));
         QVERIFY2((*end)->message.contains("307"), qPrintable((*end)->message));
+        if (call == Call::Assistant) // the chat blames the transport, not the model
+            QCOMPARE(
+                ConversationNotifier::failureInPlainWords(**end),
+                QStringLiteral("The assistant could not be reached: the service answered with a redirect, "
+                               "which is not followed."));
         QCOMPARE(origin.requests().size(), 1);
         QTest::qWait(200);
         QVERIFY(elsewhere.requests().isEmpty());

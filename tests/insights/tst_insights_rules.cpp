@@ -93,6 +93,15 @@ private slots:
         QTest::newRow("offline") << "network" << 0
                                  << "The assistant could not be reached. Check the internet connection.";
         QTest::newRow("blocked") << "SAFETY" << 200 << "The assistant declined to answer this question.";
+        QTest::newRow("prompt blocked")
+            << "OTHER" << 200 << "The assistant declined to answer this question.";
+        QTest::newRow("redirect")
+            << "redirect" << 307
+            << "The assistant could not be reached: the service answered with a redirect, "
+               "which is not followed.";
+        QTest::newRow("reply too large")
+            << "too_large" << 200 << "The assistant sent a reply that could not be read.";
+        QTest::newRow("insecure address") << "insecure_url" << 0 << "The assistant could not be reached.";
     }
     void failuresInPlainWords() {
         QFETCH(QString, code);
