@@ -2,8 +2,12 @@
 //   1. scrolls every deposit category of the sample catalogue to its end in the expanded list
 //      and compares the logo decodes with the distinct logo texts loaded;
 //   2. resident memory of the app showing a category with 1,000 deposits, all loaded, beside the
-//      same app showing an empty category, in one run.
+//      same app showing an empty category, in one run;
+//   3. "See all" on a category of 200 deposits, each with its own 4096 x 4096 PNG logo, scrolled
+//      a screen at a time to its end: peak resident memory, the worst frame (longest gap between
+//      two frames) and the longest time the window's thread did not answer.
 // Needs QUORVANE_LOCAL_BACKEND (the local-backend binary) and QUORVANE_SAMPLE_CATALOGUE.
+// Arguments: "logos" runs only the third part.
 #include "../../tests/catalogue/catalogue_harness.h"
 #include "app/app_container.h"
 #include "local_backend.h"
@@ -13,11 +17,15 @@
 #include "offers/offer_logo_cache.h"
 #include "ui_helpers.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -26,8 +34,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <malloc.h>
+
+#include <functional>
 
 namespace {
 QTextStream out(stdout);
@@ -43,9 +54,44 @@ double residentMiB() {
     return -1;
 }
 
+// Peak resident memory since the last resetPeak(), in MiB.
+double peakMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+void resetPeak() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A distinct 4096 x 4096 PNG logo as a data URL: a colour of its own with a band of another.
+QString largeLogo(int i) {
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 1024 + (i % 16) * 128, 4096, 512),
+                     QColor::fromHsv((i * 37 + 180) % 360, 200, 120));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(90); // light compression: quick to write, still far below 1 MB
+    writer.write(image);
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
 // The sample catalogue plus `count` personal deposits in "savings" (copies of the sample's rows
-// with their own ids and names, sharing the sample's logos).
-bool writeLargeCatalogue(const QString &path, int count) {
+// with their own ids and names, sharing the sample's logos unless `logo` gives each its own).
+bool writeLargeCatalogue(const QString &path, int count, const std::function<QString(int)> &logo = {}) {
     QFile in(QStringLiteral(QUORVANE_SAMPLE_CATALOGUE));
     if (!in.open(QIODevice::ReadOnly))
         return false;
@@ -67,6 +113,8 @@ bool writeLargeCatalogue(const QString &path, int count) {
             row.insert(QStringLiteral("targetCustomer"), QStringLiteral("personal"));
             row.insert(QStringLiteral("offerName"), QStringLiteral("Bench Savings %1 - online").arg(i));
             row.insert(QStringLiteral("offerAPY"), 5.0 - i * 0.004);
+            if (logo)
+                row.insert(QStringLiteral("imageExternalUrl"), logo(i));
             rows.append(row);
         }
         table.insert(QStringLiteral("rows"), rows);
@@ -190,12 +238,97 @@ int memoryWithManyOffers(int count) {
         << (loaded - none) << " MiB" << Qt::endl;
     return 0;
 }
+// Frames and the window thread's answers while something runs: the longest gap between two
+// frames, and the longest a 4 ms timer on the window's thread waited past its time.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QQuickWindow *window) {
+        connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_lastFrame >= 0)
+                m_worstFrame = std::max(m_worstFrame, now - m_lastFrame);
+            m_lastFrame = now;
+            ++m_frames;
+        });
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(4);
+        connect(&m_beat, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_worstStall = std::max(m_worstStall, now - m_lastBeat - 4'000'000);
+            m_lastBeat = now;
+        });
+        m_clock.start();
+        m_lastBeat = m_clock.nsecsElapsed();
+        m_beat.start();
+    }
+    [[nodiscard]] double worstFrameMs() const { return double(m_worstFrame) / 1e6; }
+    [[nodiscard]] double worstStallMs() const { return double(m_worstStall) / 1e6; }
+    [[nodiscard]] int frames() const { return m_frames; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_beat;
+    qint64 m_lastFrame = -1;
+    qint64 m_lastBeat = 0;
+    qint64 m_worstFrame = 0;
+    qint64 m_worstStall = 0;
+    int m_frames = 0;
+};
+
+int seeAllWithLargeLogos(int count) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logos.json"));
+    QElapsedTimer timer;
+    timer.start();
+    if (!writeLargeCatalogue(path, count, largeLogo))
+        return 1;
+    out << "catalogue with " << count << " distinct 4096 x 4096 logos written in " << timer.elapsed()
+        << " ms (" << QFileInfo(path).size() / 1024 << " KiB)" << Qt::endl;
+    LocalBackend backend(LocalBackend::Credentials{}, {QStringLiteral("--data"), path});
+    if (!backend.start())
+        return 1;
+    Screen screen(backend);
+    if (!screen.window || !screen.settle() || !screen.openList() ||
+        !screen.choose(QStringLiteral("businessSavings")))
+        return 1;
+    QTest::qWait(200);
+    const int decodesBefore = OfferLogoCache::instance().decodeCount();
+    resetPeak();
+    const double before = peakMiB();
+    QQuickItem *list = ui::findByName(screen.window->contentItem(), QStringLiteral("Offers"));
+    if (!list)
+        return 1;
+    FrameWatch watch(screen.window);
+    timer.restart();
+    if (!screen.choose(QStringLiteral("savings")))
+        return 1;
+    screen.feed()->pagedOffers()->setFetchMoreDebounce(0);
+    // A reader scrolling a screen at a time, a little faster than the logos arrive.
+    list->setProperty("contentY", list->property("originY").toReal());
+    while ((!list->property("atYEnd").toBool() || !screen.feed()->exhausted()) && timer.elapsed() < 600'000) {
+        list->setProperty("contentY", list->property("contentY").toReal() + list->height() * 0.9);
+        QTest::qWait(100);
+    }
+    QTest::qWait(3000); // the last screen's logos
+    const qint64 ms = timer.elapsed();
+    out << "See all with " << screen.feed()->pagedOffers()->count() << " offers scrolled in " << ms << " ms; "
+        << watch.frames() << " frames\n"
+        << "peak resident memory: " << before << " MiB before, " << peakMiB() << " MiB while scrolling\n"
+        << "worst frame: " << watch.worstFrameMs()
+        << " ms; longest the window did not answer: " << watch.worstStallMs() << " ms\n"
+        << "logo decodes: " << OfferLogoCache::instance().decodeCount() - decodesBefore << Qt::endl;
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (app.arguments().contains(QStringLiteral("logos")))
+        return seeAllWithLargeLogos(200);
     if (const int failed = decodesWhileScrolling())
         return failed;
-    return memoryWithManyOffers(1000);
+    if (const int failed = memoryWithManyOffers(1000))
+        return failed;
+    return seeAllWithLargeLogos(200);
 }

@@ -2,6 +2,7 @@
 
 #include "backend/key_value_storage.h"
 #include "core/http_service.h"
+#include "core/json_string_cap.h"
 #include "core/logging.h"
 
 #include <QCryptographicHash>
@@ -274,7 +275,10 @@ void SupabaseClient::sendSelect(const QString &table, const QUrlQuery &query, QP
                 table);
     url.setQuery(query);
     qCDebug(lcBackend).noquote() << "GET" << HttpService::loggable(url);
-    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, m_options.maxRowsBytes, guard,
+    auto cap = std::make_shared<JsonStringCap>(m_options.maxRowFieldBytes);
+    HttpService::BodyLimits limits{m_options.maxRowsBytes, m_options.maxRowsWireBytes,
+                                   [cap](QByteArrayView in, QByteArray &out) { cap->feed(in, out); }};
+    m_http.send(request(url, true), "GET", {}, m_options.requestDeadlineMs, std::move(limits), guard,
                 [this, table, query, guard, done, mayRenew](const HttpResponse &response) {
                     if (response.status == 401 && mayRenew) {
                         // The server no longer accepts this token (revoked, or issued by an

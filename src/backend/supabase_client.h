@@ -41,9 +41,15 @@ struct SupabaseClientOptions {
     bool detectSessionInUrl = true; // a desktop app receives no incoming links
     bool persistSession = true;
     int requestDeadlineMs = 20000;
-    // Largest answers read: a table's rows, and a sign-in or refresh answer.
-    qint64 maxRowsBytes = 8 * 1024 * 1024;
+    // Largest answers read: a table's rows, and a sign-in or refresh answer. A page of eleven
+    // offers, each with a logo of up to 1 MB, fits in the rows' limit.
+    qint64 maxRowsBytes = 16 * 1024 * 1024;
     qint64 maxSessionBytes = 64 * 1024;
+    // A text field of a row longer than this arrives as an empty text (an offer's logo of 50 MB
+    // shows as unavailable on its card; the rest of its page shows), and a table answer is read up
+    // to maxRowsWireBytes so that such a field can be skipped.
+    qint64 maxRowFieldBytes = 1024 * 1024;
+    qint64 maxRowsWireBytes = 256 * 1024 * 1024;
     // A token this close to expiry (at most half its lifetime) is refreshed before it is used,
     // and the timer refreshes it this long before it expires.
     int refreshMarginSeconds = 60;

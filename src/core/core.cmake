@@ -9,6 +9,7 @@ quorvane_files(core
     error_reporter.cpp error_reporter.h
     http_service.cpp http_service.h
     iso_date_time.cpp iso_date_time.h
+    json_string_cap.cpp json_string_cap.h
     logging.cpp logging.h
     pagination.h
     result.h

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 HttpService::HttpService(QObject *parent)
     : QObject(parent)
     , m_nam(new QNetworkAccessManager(this)) {
@@ -27,6 +29,7 @@ namespace {
 // What one exchange has gathered so far; shared by the reply's handlers.
 struct Exchange {
     QByteArray body;
+    qint64 wireBytes = 0;
     bool timedOut = false;
     qint64 tooLargeLimit = 0;
 };
@@ -34,6 +37,12 @@ struct Exchange {
 
 void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
                        int deadlineMs, qint64 maxBodyBytes, QObject *context, Callback done) {
+    send(request, verb, body, deadlineMs, BodyLimits{maxBodyBytes, maxBodyBytes, {}}, context,
+         std::move(done));
+}
+
+void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
+                       int deadlineMs, BodyLimits limits, QObject *context, Callback done) {
     QNetworkRequest req(request);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_nam->sendCustomRequest(req, verb, body);
@@ -48,38 +57,58 @@ void HttpService::send(const QNetworkRequest &request, const QByteArray &verb, c
     });
     deadline->start(deadlineMs);
     // The body is read as it arrives, so a flood is cut off at its limit instead of filling memory.
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange, maxBodyBytes] {
-        if (exchange->tooLargeLimit)
+    const auto readBody = [reply, exchange, limits] {
+        if (exchange->tooLargeLimit || !reply->isOpen())
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const qint64 limit = status >= 200 && status < 300 ? maxBodyBytes : maxErrorBodyBytes;
-        exchange->body += reply->read(limit + 1 - exchange->body.size());
-        if (exchange->body.size() > limit) {
-            exchange->tooLargeLimit = limit;
-            exchange->body.clear();
-            reply->abort();
+        const bool success = status >= 200 && status < 300;
+        const qint64 limit = success ? limits.maxBodyBytes : maxErrorBodyBytes;
+        const qint64 wireLimit = success ? std::max(limits.maxWireBytes, limit) : limit;
+        const bool filtered = success && limits.filter;
+        for (;;) {
+            const QByteArray chunk =
+                reply->read(filtered ? std::min<qint64>(wireLimit + 1 - exchange->wireBytes, 256 * 1024)
+                                     : limit + 1 - exchange->body.size());
+            if (chunk.isEmpty())
+                return;
+            exchange->wireBytes += chunk.size();
+            if (filtered)
+                limits.filter(chunk, exchange->body);
+            else
+                exchange->body += chunk;
+            const qint64 passed = exchange->body.size() > limit     ? limit
+                                  : exchange->wireBytes > wireLimit ? wireLimit
+                                                                    : 0;
+            if (passed) {
+                exchange->tooLargeLimit = passed;
+                exchange->body.clear();
+                if (!reply->isFinished())
+                    reply->abort();
+                return;
+            }
         }
-    });
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, readBody);
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, context, [reply, guard, exchange, done = std::move(done)] {
-        reply->deleteLater();
-        if (!guard)
-            return;
-        HttpResponse r;
-        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!exchange->tooLargeLimit && reply->isOpen())
-            exchange->body += reply->readAll();
-        r.body = std::move(exchange->body);
-        r.timedOut = exchange->timedOut;
-        r.tooLargeLimit = exchange->tooLargeLimit;
-        if (reply->error() != QNetworkReply::NoError && !r.timedOut && !r.tooLargeLimit &&
-            (r.status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
-            // Connection-level failures only: an HTTP error status is read from the body.
-            r.networkError = reply->error();
-            r.networkErrorText = reply->errorString();
-        }
-        done(r);
-    });
+    connect(reply, &QNetworkReply::finished, context,
+            [reply, guard, exchange, readBody, done = std::move(done)] {
+                reply->deleteLater();
+                if (!guard)
+                    return;
+                HttpResponse r;
+                r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                readBody();
+                r.body = std::move(exchange->body);
+                r.timedOut = exchange->timedOut;
+                r.tooLargeLimit = exchange->tooLargeLimit;
+                if (reply->error() != QNetworkReply::NoError && !r.timedOut && !r.tooLargeLimit &&
+                    (r.status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
+                    // Connection-level failures only: an HTTP error status is read from the body.
+                    r.networkError = reply->error();
+                    r.networkErrorText = reply->errorString();
+                }
+                done(r);
+            });
     // A context that dies first takes the callback with it; the reply is still cleaned up.
     connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
 }

@@ -49,6 +49,16 @@ public:
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body, int deadlineMs,
               qint64 maxBodyBytes, QObject *context, Callback done);
 
+    // What a 2xx body may be: `filter` (when set) rewrites it as it arrives, `maxBodyBytes`
+    // limits what the filter keeps and `maxWireBytes` what is read at all.
+    struct BodyLimits {
+        qint64 maxBodyBytes = 0;
+        qint64 maxWireBytes = 0;
+        std::function<void(QByteArrayView in, QByteArray &out)> filter;
+    };
+    void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body, int deadlineMs,
+              BodyLimits limits, QObject *context, Callback done);
+
     // Whether the app may send credentials to `url`: https, or plain http to this computer
     // (a loopback address or "localhost").
     [[nodiscard]] static bool isAllowedServiceUrl(const QUrl &url);

@@ -3,7 +3,7 @@ import QtQuick
 import Quorvane
 
 // An offer's logo from the logo cache, 36 wide, or an error icon when its text does not decode
-// to an image.
+// to an image. The logo is decoded off the window's thread at the size it is shown.
 Item {
     id: root
 
@@ -16,6 +16,9 @@ Item {
         id: image
         anchors.fill: parent
         source: OfferLogos.ready ? root.source : ""
+        // The provider decodes at this size (times the screen's pixel ratio), never larger.
+        sourceSize.width: 36
+        sourceSize.height: 36
         fillMode: Image.PreserveAspectFit
         smooth: true
         visible: status === Image.Ready

@@ -5,9 +5,12 @@
 #include "backend/key_value_storage.h"
 #include "backend/supabase_client.h"
 #include "core/http_service.h"
+#include "core/json_string_cap.h"
 #include "hostile_server.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -32,8 +35,10 @@ struct Clients {
     QObject context;
 
     // Runs `call` against `url` and returns how it ended (nullopt: it succeeded).
+    // A table read's rows go to `rows` when given.
     std::optional<std::optional<Failure>> run(Call call, const QUrl &url, int deadlineMs = 20000,
-                                              int streamTotalMs = GeminiModel::defaultTotalDeadlineMs) {
+                                              int streamTotalMs = GeminiModel::defaultTotalDeadlineMs,
+                                              QJsonArray *rows = nullptr) {
         if (call == Call::Assistant) {
             GeminiModel model(http.accessManager(), kApiKey, url);
             model.setTotalDeadlineMs(streamTotalMs);
@@ -65,9 +70,12 @@ struct Clients {
                 QStringLiteral("service@quorvane.test"), kPassword, &context,
                 [&](Result<Done> r) { end = r.ok() ? std::optional<Failure>() : r.failure(); });
         } else {
-            supabase.selectRows(
-                QStringLiteral("Deposit"), QUrlQuery(QStringLiteral("select=*")), &context,
-                [&](Result<QJsonArray> r) { end = r.ok() ? std::optional<Failure>() : r.failure(); });
+            supabase.selectRows(QStringLiteral("Deposit"), QUrlQuery(QStringLiteral("select=*")), &context,
+                                [&](Result<QJsonArray> r) {
+                                    if (r.ok() && rows)
+                                        *rows = r.value();
+                                    end = r.ok() ? std::optional<Failure>() : r.failure();
+                                });
         }
         (void)QTest::qWaitFor([&] { return end.has_value(); }, 60000);
         return end;
@@ -136,7 +144,10 @@ private slots:
         QTest::addColumn<QString>("limit");
         const QByteArray filler(1024, 'x');
         QTest::newRow("table rows") << Call::TableRead << 200 << QByteArray("[") << QByteArray("{\"id\":1},")
-                                    << "8 MB";
+                                    << "16 MB";
+        QTest::newRow("table rows of skipped fields")
+            << Call::TableRead << 200 << QByteArray("[")
+            << QByteArray("{\"id\":\"" + QByteArray(1100 * 1024, 'x') + "\"},") << "256 MB";
         QTest::newRow("error body") << Call::TableRead << 500 << QByteArray("{\"message\":\"") << filler
                                     << "64 KB";
         QTest::newRow("sign-in answer")
@@ -173,6 +184,62 @@ private slots:
         // 600 MB were offered; what was read stays near the limit.
         QVERIFY2(m_floodPeak - m_baselinePeak < 100LL * 1024 * 1024,
                  qPrintable(QString::number(double(m_floodPeak - m_baselinePeak) / (1024 * 1024))));
+    }
+
+    // A row field over 1 MB (an offer's logo of 50 MB) arrives empty; the page around it, with
+    // fields of almost 1 MB each, arrives whole.
+    void oversizedFieldIsSkippedNotThePage() {
+        const QByteArray huge(50 * 1024 * 1024, 'A');
+        const QByteArray large(1024 * 1024 - 1, 'B');
+        QByteArray body = "[{\"id\":0,\"imageExternalUrl\":\"data:image/png;base64," + huge + "\"}";
+        for (int i = 1; i <= 10; ++i)
+            body += ",{\"id\":" + QByteArray::number(i) + ",\"imageExternalUrl\":\"" + large + "\"}";
+        body += "]";
+        HostileServer server;
+        QVERIFY(server.listen());
+        server.setHandler([&](QTcpSocket *s, const HostileServer::Request &) {
+            HostileServer::flood(s, 200, "application/json", {}, body, body.size());
+        });
+        Clients clients;
+        QJsonArray rows;
+        const auto end =
+            clients.run(Call::TableRead, server.url(), 60000, GeminiModel::defaultTotalDeadlineMs, &rows);
+        QVERIFY(end.has_value());
+        QVERIFY2(!end->has_value(), qPrintable((*end)->message));
+        QCOMPARE(rows.size(), 11);
+        QCOMPARE(rows.at(0).toObject().value("imageExternalUrl").toString(), QString());
+        QCOMPARE(rows.at(0).toObject().value("id").toInt(), 0);
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(rows.at(i).toObject().value("imageExternalUrl").toString().size(), large.size());
+    }
+
+    // The field cap reads JSON however the body is cut into chunks: escaped quotes and
+    // backslashes never end a string, and only strings over the limit are emptied.
+    void fieldCapKeepsTheJsonWhole_data() {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("short strings pass")
+            << QByteArray("[{\"a\":\"12345\",\"b\":1}]") << QByteArray("[{\"a\":\"12345\",\"b\":1}]");
+        QTest::newRow("long string emptied")
+            << QByteArray("[{\"a\":\"123456\",\"b\":\"x\"}]") << QByteArray("[{\"a\":\"\",\"b\":\"x\"}]");
+        QTest::newRow("escaped quote inside")
+            << QByteArray("[\"a\\\"b\",\"a\\\"bcdef\"]") << QByteArray("[\"a\\\"b\",\"\"]");
+        QTest::newRow("escaped backslash before the end")
+            << QByteArray("[\"ab\\\\\",\"c\"]") << QByteArray("[\"ab\\\\\",\"c\"]");
+        QTest::newRow("empty strings") << QByteArray("[\"\",\"\"]") << QByteArray("[\"\",\"\"]");
+        QTest::newRow("long key emptied too") << QByteArray("{\"longkey\":1}") << QByteArray("{\"\":1}");
+    }
+    void fieldCapKeepsTheJsonWhole() {
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(3), in.size()}) {
+            JsonStringCap cap(5);
+            QByteArray result;
+            for (qsizetype at = 0; at < in.size(); at += chunk)
+                cap.feed(QByteArrayView(in).sliced(at, std::min(chunk, in.size() - at)), result);
+            QCOMPARE(result, out);
+            QVERIFY(!QJsonDocument::fromJson(result).isNull());
+        }
     }
 
     // One byte every 20 ms keeps the between-reads timer happy; the total deadline still ends it.

@@ -8,12 +8,24 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QQuickImageResponse>
+#include <QQuickTextureFactory>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 QString pngBase64(QColor colour) {
     QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString pngBase64(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -120,6 +132,84 @@ private slots:
         QCOMPARE(cache.decodeCount(), before + 1);
         QVERIFY(cache.sourceFor(OfferLogoCache::Kind::Deposit, QString()).isEmpty());
         QVERIFY(cache.image(QStringLiteral("deposit/unknown")).isNull());
+    }
+
+    // A logo is decoded at the size the card shows it, never above 96 device pixels, and never
+    // enlarged.
+    void logosAreDecodedAtTheirDisplaySize_data() {
+        QTest::addColumn<QSize>("original");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("huge, card of 36") << QSize(4096, 4096) << QSize(36, 36) << QSize(36, 36);
+        QTest::newRow("huge, card of 36 at pixel ratio 2")
+            << QSize(4096, 4096) << QSize(72, 72) << QSize(72, 72);
+        QTest::newRow("wide keeps its shape") << QSize(4096, 1024) << QSize(72, 72) << QSize(72, 18);
+        QTest::newRow("no size asked") << QSize(4096, 4096) << QSize() << QSize(96, 96);
+        QTest::newRow("more than the bound asked") << QSize(4096, 2048) << QSize(400, 400) << QSize(96, 48);
+        QTest::newRow("small is not enlarged") << QSize(20, 10) << QSize(36, 36) << QSize(20, 10);
+    }
+    void logosAreDecodedAtTheirDisplaySize() {
+        QFETCH(QSize, original);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, decoded);
+        OfferLogoCache &cache = OfferLogoCache::instance();
+        const QString source = cache.sourceFor(OfferLogoCache::Kind::Credit,
+                                               pngBase64(original, QColor(original.width() % 256, 7, 9)));
+        const QImage image = cache.image(idOf(source), requested);
+        QCOMPARE(image.size(), decoded);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2),
+                 QColor(original.width() % 256, 7, 9));
+    }
+
+    // Cards get their logos from the provider on its own threads, at the size they ask for.
+    void theProviderDecodesOffTheWindowsThread() {
+        OfferLogoProvider provider;
+        QCOMPARE(provider.imageType(), QQmlImageProviderBase::ImageResponse);
+        const QString source = OfferLogoCache::instance().sourceFor(
+            OfferLogoCache::Kind::Deposit, pngBase64(QSize(2048, 2048), Qt::darkCyan));
+        std::unique_ptr<QQuickImageResponse> response(
+            provider.requestImageResponse(idOf(source), QSize(36, 36)));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+        QVERIFY(texture);
+        QCOMPARE(texture->image().size(), QSize(36, 36));
+        QVERIFY(response->errorString().isEmpty());
+
+        // A text that is not an image ends as an error: the card shows "Logo unavailable".
+        const QString broken = OfferLogoCache::instance().sourceFor(
+            OfferLogoCache::Kind::Credit, QString::fromLatin1(QByteArray("not an image").toBase64()));
+        std::unique_ptr<QQuickImageResponse> failed(
+            provider.requestImageResponse(idOf(broken), QSize(36, 36)));
+        QSignalSpy failedFinished(failed.get(), &QQuickImageResponse::finished);
+        QVERIFY(failedFinished.count() == 1 || failedFinished.wait(10000));
+        QVERIFY(!failed->textureFactory());
+        QVERIFY(!failed->errorString().isEmpty());
+    }
+
+    // However many distinct logos pass by, the decoded ones stay within the cache's bound.
+    void theLogoCacheIsBounded() {
+        OfferLogoCache &cache = OfferLogoCache::instance();
+        for (int i = 0; i < 600; ++i) {
+            const QString source = cache.sourceFor(
+                OfferLogoCache::Kind::Credit, pngBase64(QSize(120, 120), QColor::fromRgb(QRgb(0x10000 + i))));
+            QCOMPARE(cache.image(idOf(source)).size(), QSize(96, 96));
+        }
+        QVERIFY2(cache.cachedBytes() <= OfferLogoCache::maxCacheBytes,
+                 qPrintable(QString::number(cache.cachedBytes())));
+        QVERIFY(cache.cachedBytes() > OfferLogoCache::maxCacheBytes / 2);
+    }
+
+    // A logo text over 1 MB is not decoded at all: its card alone shows "Logo unavailable".
+    void aLogoTextOverOneMegabyteIsUnavailable() {
+        OfferLogoCache &cache = OfferLogoCache::instance();
+        const QString png = pngBase64(QSize(8, 8), Qt::red);
+        QString padded = QStringLiteral("data:image/png;base64,") + png;
+        QVERIFY(!cache.sourceFor(OfferLogoCache::Kind::Deposit, padded).isEmpty());
+        padded.prepend(QString(OfferLogoCache::maxTextBytes, u'x')); // still decodes by the rule
+        const int before = cache.decodeCount();
+        QVERIFY(cache.sourceFor(OfferLogoCache::Kind::Deposit, padded).isEmpty());
+        QCOMPARE(cache.decodeCount(), before);
     }
 
     void onlyWebLinksWithAHostOpen_data() {

@@ -24,6 +24,9 @@
 namespace {
 // The link every personal "ira" deposit carries in this test's catalogue.
 const QString kScriptLink = QStringLiteral("javascript:alert(document.cookie)");
+// The best personal "installmentSavings" deposit has a logo text of 9 MB (more than a page used to
+// be allowed to hold).
+const QString kHugeLogoOffer = QStringLiteral("Huge Logo Savings");
 
 // Records what the system would have opened.
 class UrlRecorder : public QObject {
@@ -46,11 +49,21 @@ bool writeCatalogue(const QString &path) {
         if (table.value(QStringLiteral("name")).toString() != QLatin1String("Deposit"))
             continue;
         QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        bool hugeLogo = false;
         for (qsizetype r = 0; r < rows.size(); ++r) {
             QJsonObject row = rows[r].toObject();
-            if (row.value(QStringLiteral("offerCategory")).toString() == QLatin1String("ira") &&
-                row.value(QStringLiteral("targetCustomer")).toString() == QLatin1String("personal"))
+            const QString category = row.value(QStringLiteral("offerCategory")).toString();
+            const bool personal =
+                row.value(QStringLiteral("targetCustomer")).toString() == QLatin1String("personal");
+            if (category == QLatin1String("ira") && personal)
                 row.insert(QStringLiteral("website"), kScriptLink);
+            if (category == QLatin1String("installmentSavings") && personal && !hugeLogo) {
+                row.insert(QStringLiteral("offerName"), kHugeLogoOffer);
+                row.insert(QStringLiteral("offerAPY"), 9.9);
+                row.insert(QStringLiteral("imageExternalUrl"),
+                           QStringLiteral("data:image/png;base64,") + QString(9 * 1024 * 1024, u'A'));
+                hugeLogo = true;
+            }
             rows[r] = row;
         }
         table.insert(QStringLiteral("rows"), rows);
@@ -59,6 +72,20 @@ bool writeCatalogue(const QString &path) {
     root.insert(QStringLiteral("tables"), tables);
     QFile out(path);
     return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(root).toJson()) > 0;
+}
+
+// Offer logos shown on screen that the image provider delivered.
+int shownLogos(QQuickItem *item) {
+    if (!item || !item->isVisible())
+        return 0;
+    int n =
+        item->inherits("QQuickImage") && item->property("status").toInt() == 1 &&
+                item->property("source").toUrl().toString().startsWith(QLatin1String("image://offerlogo/"))
+            ? 1
+            : 0;
+    for (QQuickItem *child : item->childItems())
+        n += shownLogos(child);
+    return n;
 }
 
 // Offer cards shown on screen (items with the card's figure).
@@ -430,6 +457,24 @@ private slots:
         QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
         QVERIFY(s->wait(QStringLiteral("This offer's link cannot be opened")));
         QVERIFY(m_urls.opened.isEmpty());
+    }
+
+    // A 9 MB logo text takes the logo of its own card only: the page around it shows.
+    void anOversizedLogoSpoilsOnlyItsCard() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(
+            choose(*s, feed, QStringLiteral("Installment Savings"), QStringLiteral("installmentSavings")));
+        QVERIFY(feed->hasCurrentData());
+        QCOMPARE(feed->offers()->count(), 3);
+        const QList<OfferCardData> rows = feed->topOffers()->rows();
+        QCOMPARE(rows.first().title, kHugeLogoOffer);
+        QVERIFY(rows.first().logoSource.isEmpty());
+        QTRY_COMPARE(shownCards(s->window->contentItem()), 2);
+        QTRY_COMPARE(ui::findAllByName(s->window->contentItem(), QStringLiteral("Logo unavailable")).size(),
+                     1);
+        QTRY_COMPARE(shownLogos(s->window->contentItem()), 1);
     }
 
     void chartBarsFollowTheWindowWidth_data() {
