@@ -5,16 +5,21 @@ import QtQuick.Layouts
 import Quorvane
 
 // Asks before an offer's link opens in the browser. Only "Open" opens it; "Cancel", Escape and a
-// click outside close the dialog and open nothing. The link shows as plain text.
+// click outside close the dialog and open nothing. The address shows as it will be opened, with
+// invisible characters escaped. When no browser can be started, the dialog comes back saying so
+// and offers to copy the link instead.
 Dialog {
     id: root
 
     // The link asked about, as the offer gives it.
     property string link
+    // Opening it failed: the dialog offers to copy it.
+    property bool failed: false
 
     // Shows the dialog for `url`.
     function ask(url: string) {
         root.link = url
+        root.failed = false
         root.open()
     }
 
@@ -24,7 +29,14 @@ Dialog {
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAccepted: LinkOpener.open(root.link)
+    Connections {
+        target: LinkOpener
+        function onOpenFailed(link: string) {
+            root.link = link
+            root.failed = true
+            root.open()
+        }
+    }
 
     ColumnLayout {
         anchors.left: parent.left
@@ -32,8 +44,18 @@ Dialog {
         spacing: 8
         Label {
             Layout.fillWidth: true
+            visible: !root.failed
             text: qsTr("This will open following link in your browser")
             wrapMode: Text.Wrap
+            Accessible.name: text
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: root.failed
+            text: qsTr("The link could not be opened: no browser could be started. You can copy it and paste it into your browser.")
+            wrapMode: Text.Wrap
+            color: Theme.current.error
+            Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }
         Rectangle {
@@ -45,14 +67,14 @@ Dialog {
                 id: linkText
                 anchors.fill: parent
                 anchors.margins: 12
-                text: root.link
+                text: LinkOpener.displayText(root.link)
                 textFormat: Text.PlainText
                 font: LinkOpener.linkFont
                 color: Theme.current.onSurface
                 wrapMode: Text.WrapAnywhere
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.link
+                Accessible.name: text
             }
         }
     }
@@ -62,14 +84,22 @@ Dialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         QvButton {
-            text: qsTr("Cancel")
+            text: root.failed ? qsTr("Close") : qsTr("Cancel")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
         QvFilledButton {
+            visible: !root.failed
             text: qsTr("Open")
             containerColor: Theme.current.errorContainer
             contentColor: Theme.current.error
+            onClicked: LinkOpener.open(root.link)
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable
+        }
+        QvFilledButton {
+            visible: root.failed
+            text: qsTr("Copy link")
+            onClicked: LinkOpener.copy(root.link)
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable
         }
     }

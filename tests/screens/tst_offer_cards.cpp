@@ -226,11 +226,47 @@ private slots:
         QTest::newRow("custom scheme") << "quorvane://settings" << false;
         QTest::newRow("no host") << "https:///path" << false;
         QTest::newRow("mailto") << "mailto:someone@oakmont.example" << false;
+        QTest::newRow("user and password") << "http://user:pass@host.example/" << false;
+        QTest::newRow("user only") << "https://user@host.example/" << false;
+        QTest::newRow("a bank's name as user") << "https://good-bank.example@evil.example/" << false;
+        QTest::newRow("empty user info") << "https://@host.example/" << false;
+        QTest::newRow("at sign in the path") << "https://host.example/@team" << true;
     }
     void onlyWebLinksWithAHostOpen() {
         QFETCH(QString, link);
         QFETCH(bool, opens);
         QCOMPARE(LinkOpener::canOpen(link), opens);
+    }
+
+    // The dialog shows the address as it is opened: what reads as ".../exe.png" is written out.
+    void linksShowAsTheyOpen_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("right-to-left override") << QStringLiteral(u"https://good-bank.example/\u202Egnp.exe")
+                                                << "https://good-bank.example/%E2%80%AEgnp.exe";
+        QTest::newRow("isolates and marks") << QStringLiteral(u"https://bank.example/a\u2067b\u200Fc\u2069")
+                                            << "https://bank.example/a%E2%81%A7b%E2%80%8Fc%E2%81%A9";
+        QTest::newRow("zero-width space in the query")
+            << QStringLiteral(u"https://bank.example/?to=pay\u200Bpal")
+            << "https://bank.example/?to=pay%E2%80%8Bpal";
+        QTest::newRow("spaces of every kind") << QStringLiteral(u"https://bank.example/a b\u00A0c\u3000d")
+                                              << "https://bank.example/a%20b%C2%A0c%E3%80%80d";
+        QTest::newRow("Hangul filler")
+            << QStringLiteral(u"https://bank.example/\u3164") << "https://bank.example/%E3%85%A4";
+        QTest::newRow("letters of other scripts stay readable")
+            << QStringLiteral(u"https://bank.example/sparkonto/Zürich/äpfel")
+            << QStringLiteral(u"https://bank.example/sparkonto/Zürich/äpfel");
+        QTest::newRow("an escaped slash stays escaped") << "https://bank.example/a%2Fb"
+                                                        << "https://bank.example/a%2Fb";
+        QTest::newRow("credentials are refused and shown as given") << "http://user:pass@host.example"
+                                                                    << "http://user:pass@host.example";
+    }
+    void linksShowAsTheyOpen() {
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        QCOMPARE(LinkOpener::displayText(link), shown);
+        if (const auto opened = LinkOpener::openableUrl(link)) // what shows reads back as what opens
+            QCOMPARE(QUrl(shown).toEncoded(), opened->toEncoded());
     }
 
     void chartLayout() {

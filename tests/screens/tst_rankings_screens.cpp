@@ -10,12 +10,15 @@
 #include "profile/preferences_notifier.h"
 #include "ui_helpers.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +27,10 @@
 namespace {
 // The link every personal "ira" deposit carries in this test's catalogue.
 const QString kScriptLink = QStringLiteral("javascript:alert(document.cookie)");
+// The links of the two best personal "healthSavings" deposits: one that reads as ".../exe.png",
+// and one with credentials.
+const QString kMirroredLink = QStringLiteral(u"https://good-bank.example/\u202Egnp.exe");
+const QString kCredentialsLink = QStringLiteral("http://user:pass@host.example/");
 // The best personal "installmentSavings" deposit has a logo text of 9 MB (more than a page used to
 // be allowed to hold).
 const QString kHugeLogoOffer = QStringLiteral("Huge Logo Savings");
@@ -37,7 +44,8 @@ public slots:
     void record(const QUrl &url) { opened.append(url); }
 };
 
-// The sample catalogue with the personal "ira" deposits pointing at a script link.
+// The sample catalogue with the personal "ira" deposits pointing at a script link, the two best
+// personal "healthSavings" ones at the links above, and the huge logo above.
 bool writeCatalogue(const QString &path) {
     QFile in(QStringLiteral(QUORVANE_SAMPLE_CATALOGUE));
     if (!in.open(QIODevice::ReadOnly))
@@ -49,6 +57,7 @@ bool writeCatalogue(const QString &path) {
         if (table.value(QStringLiteral("name")).toString() != QLatin1String("Deposit"))
             continue;
         QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        int healthLinks = 0;
         bool hugeLogo = false;
         for (qsizetype r = 0; r < rows.size(); ++r) {
             QJsonObject row = rows[r].toObject();
@@ -57,6 +66,11 @@ bool writeCatalogue(const QString &path) {
                 row.value(QStringLiteral("targetCustomer")).toString() == QLatin1String("personal");
             if (category == QLatin1String("ira") && personal)
                 row.insert(QStringLiteral("website"), kScriptLink);
+            if (category == QLatin1String("healthSavings") && personal && healthLinks < 2) {
+                row.insert(QStringLiteral("website"), healthLinks == 0 ? kMirroredLink : kCredentialsLink);
+                row.insert(QStringLiteral("offerAPY"), 9.9 - healthLinks);
+                ++healthLinks;
+            }
             if (category == QLatin1String("installmentSavings") && personal && !hugeLogo) {
                 row.insert(QStringLiteral("offerName"), kHugeLogoOffer);
                 row.insert(QStringLiteral("offerAPY"), 9.9);
@@ -457,6 +471,54 @@ private slots:
         QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
         QVERIFY(s->wait(QStringLiteral("This offer's link cannot be opened")));
         QVERIFY(m_urls.opened.isEmpty());
+    }
+
+    // The dialog shows the address as it opens, and a link with credentials opens nothing.
+    void linkDialogShowsWhatOpens() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Health Savings"), QStringLiteral("healthSavings")));
+        const QList<OfferCardData> rows = feed->topOffers()->rows();
+        QCOMPARE(rows.at(0).link, kMirroredLink);
+        QCOMPARE(rows.at(1).link, kCredentialsLink);
+
+        QTRY_VERIFY(s->find(rows.at(0).title));
+        QVERIFY(ui::press(s->find(rows.at(0).title)));
+        QVERIFY(s->wait(QStringLiteral("https://good-bank.example/%E2%80%AEgnp.exe")));
+        QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
+        QTRY_COMPARE(m_urls.opened.size(), 1);
+        QCOMPARE(m_urls.opened.first().toEncoded(), QByteArray("https://good-bank.example/%E2%80%AEgnp.exe"));
+        QTRY_VERIFY(!s->find(QStringLiteral("This will open following link in your browser")));
+
+        QVERIFY(ui::press(s->find(rows.at(1).title)));
+        QVERIFY(s->wait(kCredentialsLink));
+        QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
+        QVERIFY(s->wait(QStringLiteral("This offer's link cannot be opened")));
+        QCOMPARE(m_urls.opened.size(), 1);
+    }
+
+    // When no browser can be started (the offscreen platform has none), the dialog says so and
+    // offers the link to copy.
+    void failedOpeningOffersToCopyTheLink() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        const auto restore = qScopeGuard(
+            [this] { QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "record"); });
+        auto s = open();
+        QVERIFY(depositsShown(*s));
+        const OfferCardData first = s->app().depositProvider()->topOffers()->rows().first();
+        QVERIFY(first.link.startsWith(QLatin1String("https://")));
+        QVERIFY(ui::press(s->find(first.title)));
+        QVERIFY(s->wait(QStringLiteral("This will open following link in your browser")));
+        QVERIFY(ui::press(s->find(QStringLiteral("Open"))));
+        QVERIFY(s->wait(
+            QStringLiteral("The link could not be opened: no browser could be started. You can copy it "
+                           "and paste it into your browser.")));
+        QVERIFY(s->find(first.link));
+        QVERIFY(ui::press(s->find(QStringLiteral("Copy link"))));
+        QVERIFY(s->wait(QStringLiteral("The link was copied.")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(QUrl(first.link).toEncoded()));
+        QTRY_VERIFY(!s->find(QStringLiteral("Copy link")));
     }
 
     // A 9 MB logo text takes the logo of its own card only: the page around it shows.
