@@ -107,13 +107,14 @@ void Application::start() {
         m_failureWindow->deleteLater();
         m_failureWindow = nullptr;
     }
-    if (!claimDataFolder())
-        return;
+    // Settings first: a start refused for its configuration leaves no data folder behind.
     const QString settingsProblem = describeSettings();
     if (!settingsProblem.isEmpty()) {
         fail(Step::Configuration, settingsProblem, settingsProblem);
         return;
     }
+    if (!claimDataFolder())
+        return;
     initializeBackend();
 }
 

@@ -40,6 +40,15 @@ struct Probe {
 class TstSingleInstance : public QObject {
     Q_OBJECT
 private slots:
+    // A valid configuration, so that the app's own start reaches the data folder's claim (the
+    // backend is never asked: a held folder ends the start first).
+    void initTestCase() {
+        qputenv("QUORVANE_SUPABASE_URL", "http://127.0.0.1:9");
+        qputenv("QUORVANE_SUPABASE_ANON_KEY", "anon");
+        qputenv("QUORVANE_EMAIL", "service@quorvane.test");
+        qputenv("QUORVANE_PASSWORD", "secret");
+    }
+
     // A later start asks the running one to bring its window forward, and ends.
     void laterStartBringsTheFirstForward() {
         QTemporaryDir dir;
