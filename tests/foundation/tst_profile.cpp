@@ -3,21 +3,11 @@
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-InfoState profile(std::optional<bool> hasBankAccount) {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = hasBankAccount;
-    s.bankAccounts = BankAccounts::asset;
-    return s;
-}
-} // namespace
 
 class TstProfile : public QObject {
     Q_OBJECT
@@ -25,8 +15,9 @@ private slots:
     void isFilled_data() {
         QTest::addColumn<InfoState>("state");
         QTest::addColumn<bool>("filled");
-        const InfoState none = profile(false);
-        const InfoState withAccount = profile(true);
+        // Answered up to the bank account question.
+        const InfoState none = ProfileBuilder().bankAccountType(std::nullopt);
+        const InfoState withAccount = ProfileBuilder().hasBankAccount(true).bankAccountType(std::nullopt);
         QTest::newRow("empty") << InfoState{} << false;
         QTest::newRow("no account, no type") << none << false;
         QTest::newRow("no account, savings")
@@ -51,9 +42,8 @@ private slots:
             s.accountName = QStringLiteral("x");
             s.statementCsv = QStringLiteral("a");
         }) << false;
-        QTest::newRow("unanswered bank question") << profile(std::nullopt).copyWith([](InfoState &s) {
-            s.bankAccountType = BankAccountType::savings;
-        }) << false;
+        QTest::newRow("unanswered bank question")
+            << ProfileBuilder().hasBankAccount(std::nullopt).build() << false;
     }
     void isFilled() {
         QFETCH(InfoState, state);
@@ -77,8 +67,10 @@ private slots:
     }
 
     void textAndJsonForms() {
-        InfoState s = profile(true);
-        s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
+        const InfoState s = ProfileBuilder()
+                                .hasBankAccount(true)
+                                .bankAccountType(std::nullopt)
+                                .bankAccountTypeLevel5(BankAccountTypeLevel5::k401Account);
         QCOMPARE(
             s.toString(),
             "InfoState(id: 0, name: Ada, accountType: SupabaseCustomerType.personal, hasBankAccount: true, "
@@ -88,7 +80,7 @@ private slots:
         QCOMPARE(json.value("bankAccountTypeLevel5").toString(), "k401Account");
         QVERIFY(json.value("statementCsv").isNull());
         QCOMPARE(json.size(), 9);
-        QVERIFY(qHash(s) != qHash(profile(false)));
+        QVERIFY(qHash(s) != qHash(ProfileBuilder().build()));
         QCOMPARE(qHash(s), qHash(InfoState(s)));
     }
 
