@@ -12,6 +12,7 @@
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
 #include "profile/info_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 
 #include <QFile>
@@ -37,29 +38,20 @@ QJsonObject userEntry(const QString &text) {
     return ConversationEntry::user(text).toJson();
 }
 
-InfoState adaProfile() {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = true;
-    s.bankAccounts = BankAccounts::asset;
-    s.bankAccountType = BankAccountType::checking; // never sent
-    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
-    s.accountName = QStringLiteral("Everyday Checking");
-    s.statementCsv =
-        QStringLiteral("Date,Description,Amount\n2024-01-02,Coffee,-4.5\n2024-01-03,Salary,2500\n");
-    return s;
-}
+// Answered on the path with a bank account, statement imported. The account type is left from
+// the other path and is never sent.
+const InfoState adaProfile =
+    ProfileBuilder()
+        .bankAccount(BankAccountTypeLevel5::k401Account, QStringLiteral("Everyday Checking"),
+                     QStringLiteral("Date,Description,Amount\n2024-01-02,Coffee,-4.5\n"
+                                    "2024-01-03,Salary,2500\n"))
+        .bankAccountType(BankAccountType::checking);
 
-InfoState benProfile() {
-    InfoState s;
-    s.name = QStringLiteral("Ben");
-    s.accountType = SupabaseCustomerType::student;
-    s.hasBankAccount = false;
-    s.bankAccounts = BankAccounts::liability;
-    s.bankAccountType = BankAccountType::savings;
-    return s;
-}
+// A student without a bank account.
+const InfoState benProfile = ProfileBuilder()
+                                 .name(QStringLiteral("Ben"))
+                                 .accountType(SupabaseCustomerType::student)
+                                 .bankAccounts(BankAccounts::liability);
 
 } // namespace
 
@@ -170,8 +162,8 @@ private slots:
     void firstQuestion_data() {
         QTest::addColumn<InfoState>("profile");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("with statement") << adaProfile() << QStringLiteral("priming_ada.json");
-        QTest::newRow("without statement") << benProfile() << QStringLiteral("priming_ben.json");
+        QTest::newRow("with statement") << adaProfile << QStringLiteral("priming_ada.json");
+        QTest::newRow("without statement") << benProfile << QStringLiteral("priming_ben.json");
     }
 
     // The visible conversation starts with the greeting alone; the first question goes out on
@@ -218,7 +210,7 @@ private slots:
     // still records the first exchange, so the second request carries it.
     void secondBeforeFirstEnds() {
         QFETCH(bool, afterFirstChunk);
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         QVERIFY(m_backend.control(
             {{QStringLiteral("geminiChunkDelayMs"), 100}, {QStringLiteral("geminiChunks"), 4}}));
         conversation()->sendMessage(QStringLiteral("First"));
@@ -245,13 +237,13 @@ private slots:
     // Editing the profile re-primes: the greeting alone with the new name, a running reply is
     // dropped, and the next question goes out on a fresh priming history.
     void profileEditReprimes() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         QVERIFY(ask(QStringLiteral("Hello")));
         QVERIFY(m_backend.control({{QStringLiteral("geminiChunkDelayMs"), 150}}));
         conversation()->sendMessage(QStringLiteral("Tell me more"));
         QTRY_COMPARE_WITH_TIMEOUT(conversation()->state().size(), 5, 10000);
 
-        setProfile(benProfile());
+        setProfile(benProfile);
         const QJsonObject ben = fixture(QStringLiteral("priming_ben.json"));
         const Conversation greetingOnly{ConversationEntry::model(ben[QStringLiteral("greeting")].toString())};
         QCOMPARE(conversation()->state(), greetingOnly);
@@ -270,7 +262,7 @@ private slots:
     // The shown offer travels with the first question asked while it is shown, and only then; a
     // newly shown offer is attached once; an index outside the carousel's offers attaches nothing.
     void offerAttachedOnce() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         AppContainer &c = m_app->container();
         const auto offers = loadedOffers(c.depositProvider());
         QVERIFY(offers.size() >= 2);
@@ -298,7 +290,7 @@ private slots:
     // A second question before the first reply ended carries the offer again: the first exchange
     // had not completed when it was composed.
     void offerAgainWhenFirstUnfinished() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         const auto offers = loadedOffers(m_app->container().depositProvider());
         QVERIFY(!offers.isEmpty());
         m_backend.markLog();
@@ -312,7 +304,7 @@ private slots:
 
     // An exchange that failed does not count as having told the model about the offer.
     void offerNotRecordedOnFailure() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         const auto offers = loadedOffers(m_app->container().depositProvider());
         QVERIFY(!offers.isEmpty());
         m_backend.markLog();
@@ -327,8 +319,7 @@ private slots:
 
     // A liability profile is told about the credit carousel's offer, whatever the deposit side holds.
     void liabilityTakesCreditOffer() {
-        setProfile(
-            benProfile().copyWith([](InfoState &s) { s.accountType = SupabaseCustomerType::personal; }));
+        setProfile(benProfile.copyWith([](InfoState &s) { s.accountType = SupabaseCustomerType::personal; }));
         AppContainer &c = m_app->container();
         const auto cards = loadedOffers(c.creditProvider());
         QVERIFY(cards.size() >= 2);
@@ -342,11 +333,11 @@ private slots:
 
     // Offers sent before a profile change are not sent again to the new chat.
     void sentOffersSurvivePriming() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         const auto offers = loadedOffers(m_app->container().depositProvider());
         QVERIFY(!offers.isEmpty());
         QVERIFY(ask(QStringLiteral("First")));
-        setProfile(adaProfile().copyWith([](InfoState &s) { s.name = QStringLiteral("Adeline"); }));
+        setProfile(adaProfile.copyWith([](InfoState &s) { s.name = QStringLiteral("Adeline"); }));
         QTRY_VERIFY_WITH_TIMEOUT(!loadedOffers(m_app->container().depositProvider()).isEmpty(), 15000);
         m_backend.markLog();
         QVERIFY(ask(QStringLiteral("Second")));
@@ -357,7 +348,7 @@ private slots:
     // What the chat view binds to: the rows of the conversation, sendMessage and autoplay, all
     // reached from QML through the App singleton.
     void reachableFromQml() {
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -398,7 +389,7 @@ private slots:
     // change.
     void failures() {
         QFETCH(QString, mode);
-        setProfile(adaProfile());
+        setProfile(adaProfile);
         m_app->services().gemini().setChunkDeadlineMs(1500);
         QVERIFY(m_backend.control(
             {{QStringLiteral("geminiMode"), mode}, {QStringLiteral("geminiStallMs"), 10000}}));

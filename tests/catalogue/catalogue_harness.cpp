@@ -3,6 +3,7 @@
 #include "app/app_container.h"
 #include "backend/supabase_client.h"
 #include "profile/info_notifier.h"
+#include "profile_builder.h"
 
 #include <QTest>
 #include <QUrl>
@@ -27,13 +28,7 @@ void CatalogueHarness::setProfile(const InfoState &profile) const {
 }
 
 InfoState personalProfile() {
-    InfoState p;
-    p.name = QStringLiteral("Ada");
-    p.accountType = SupabaseCustomerType::personal;
-    p.hasBankAccount = true;
-    p.bankAccounts = BankAccounts::asset;
-    p.bankAccountType = BankAccountType::checking;
-    return p;
+    return ProfileBuilder().hasBankAccount(true).bankAccountType(BankAccountType::checking);
 }
 
 QStringList loggedQueries(const LocalBackend &backend, const QString &path) {

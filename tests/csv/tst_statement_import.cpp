@@ -3,6 +3,7 @@
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_edit_model.h"
+#include "statement_files.h"
 #include "test_app.h"
 
 #include <QFile>
@@ -13,14 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QString fixture(const QString &name) {
-    return qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name;
-}
-
-QUrl fixtureUrl(const QString &name) {
-    return QUrl::fromLocalFile(fixture(name));
-}
 
 QStringList lines(const QString &text) {
     return text.split(u'\n');
@@ -50,24 +43,6 @@ QStringList previewLines(CsvTableModel &preview) {
         result << cells.join(u'|');
     }
     return result;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// A statement of exactly `size` bytes: a header, then rows padded by the description.
-QByteArray statementOfSize(qsizetype size) {
-    QByteArray content("Date,Description,Amount\n");
-    const QByteArray row("12/24/2024,Amazon,-45.50\n");
-    while (content.size() + row.size() <= size)
-        content += row;
-    content += QByteArray(size - content.size(), 'x');
-    return content;
 }
 
 } // namespace

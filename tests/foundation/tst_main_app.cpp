@@ -4,6 +4,7 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -14,14 +15,7 @@
 
 namespace {
 void completeProfile(InfoNotifier *info) {
-    info->setState([](InfoState s) {
-        s.name = QStringLiteral("Ada");
-        s.accountType = SupabaseCustomerType::personal;
-        s.hasBankAccount = false;
-        s.bankAccounts = BankAccounts::asset;
-        s.bankAccountType = BankAccountType::savings;
-        return s;
-    });
+    info->setState([](const InfoState &) { return ProfileBuilder().build(); });
 }
 
 // The window's background colour as the current theme paints it.

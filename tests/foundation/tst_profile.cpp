@@ -2,20 +2,41 @@
 #include "core/error_reporter.h"
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
+#include "profile/info_record.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
+#include "raw_sqlite.h"
 #include "test_app.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-InfoState profile(std::optional<bool> hasBankAccount) {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = hasBankAccount;
-    s.bankAccounts = BankAccounts::asset;
-    return s;
+enum class StoredAs { Name, Label };
+
+// Stores a profile holding each value of E in turn (`set` puts it in) and lists the values that
+// do not come back: read back as another profile, stored as another text, or with a JSON form
+// that names another value. Each entry: the value and the text the file holds.
+template<class E, class Set>
+QStringList storeMismatches(StoreService &store, const char *field, StoredAs storedAs, Set set) {
+    QStringList wrong;
+    for (size_t i = 0; i < enumCount<E>(); ++i) {
+        const E value = E(i);
+        ProfileBuilder builder;
+        set(builder, value);
+        const InfoState written = builder;
+        store.put(CollectionLayout::infoState(), infoStateToStored(written));
+        const auto record = store.get(CollectionLayout::infoState(), 0);
+        const QString stored =
+            rawText(store.filePath(), QByteArray("SELECT ") + field + " FROM InfoState WHERE id = 0");
+        const QString json = written.toJson().value(QLatin1String(field)).toString();
+        if (!record || infoStateFromStored(*record) != written ||
+            stored != (storedAs == StoredAs::Name ? enumName(value) : enumLabel(value)) ||
+            enumFromName<E>(json) != value)
+            wrong << enumText(value) + QStringLiteral(" stored as ") + stored;
+    }
+    return wrong;
 }
 } // namespace
 
@@ -25,8 +46,9 @@ private slots:
     void isFilled_data() {
         QTest::addColumn<InfoState>("state");
         QTest::addColumn<bool>("filled");
-        const InfoState none = profile(false);
-        const InfoState withAccount = profile(true);
+        // Answered up to the bank account question.
+        const InfoState none = ProfileBuilder().bankAccountType(std::nullopt);
+        const InfoState withAccount = ProfileBuilder().hasBankAccount(true).bankAccountType(std::nullopt);
         QTest::newRow("empty") << InfoState{} << false;
         QTest::newRow("no account, no type") << none << false;
         QTest::newRow("no account, savings")
@@ -51,9 +73,8 @@ private slots:
             s.accountName = QStringLiteral("x");
             s.statementCsv = QStringLiteral("a");
         }) << false;
-        QTest::newRow("unanswered bank question") << profile(std::nullopt).copyWith([](InfoState &s) {
-            s.bankAccountType = BankAccountType::savings;
-        }) << false;
+        QTest::newRow("unanswered bank question")
+            << ProfileBuilder().hasBankAccount(std::nullopt).build() << false;
     }
     void isFilled() {
         QFETCH(InfoState, state);
@@ -61,7 +82,6 @@ private slots:
     }
 
     void enumerations() {
-        QCOMPARE(enumCount<BankAccountTypeLevel5>(), size_t(82));
         QCOMPARE(enumLabel(BankAccountTypeLevel5::k401Account), "401K Account");
         QCOMPARE(categoryOf(BankAccountTypeLevel5::k401Account), BankAccounts::asset);
         QCOMPARE(enumLabel(BankAccountTypeLevel5::creditCard), "Credit Card");
@@ -71,14 +91,37 @@ private slots:
         QCOMPARE(enumFromLabel<BankAccountTypeLevel5>(u"Accumulated depletion"),
                  BankAccountTypeLevel5::accumulatedDepletion);
         QCOMPARE(enumText(BankAccounts::asset), "BankAccounts.asset");
-        // Labels are unique, so a stored label always reads back as its own value.
-        for (const auto &e : EnumTraits<BankAccountTypeLevel5>::entries())
-            QCOMPARE(enumFromLabel<BankAccountTypeLevel5>(QString::fromUtf8(e.label)), e.value);
+    }
+
+    // Whatever the user answers is kept: every value of every answer is stored in the file as
+    // its stored text (the value name; the display label for the granular account type), read
+    // back as itself, and named alone by its JSON form.
+    void everyAnswerSurvivesTheStore() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        QCOMPARE(storeMismatches<SupabaseCustomerType>(store, "accountType", StoredAs::Name,
+                                                       [](ProfileBuilder &b, auto v) { b.accountType(v); }),
+                 QStringList());
+        QCOMPARE(storeMismatches<BankAccounts>(store, "bankAccounts", StoredAs::Name,
+                                               [](ProfileBuilder &b, auto v) { b.bankAccounts(v); }),
+                 QStringList());
+        QCOMPARE(storeMismatches<BankAccountType>(store, "bankAccountType", StoredAs::Name,
+                                                  [](ProfileBuilder &b, auto v) { b.bankAccountType(v); }),
+                 QStringList());
+        QCOMPARE(storeMismatches<BankAccountTypeLevel5>(store, "bankAccountTypeLevel5", StoredAs::Label,
+                                                        [](ProfileBuilder &b, auto v) {
+                                                            b.bankAccount(v, QStringLiteral("Main"),
+                                                                          std::nullopt);
+                                                        }),
+                 QStringList());
     }
 
     void textAndJsonForms() {
-        InfoState s = profile(true);
-        s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
+        const InfoState s = ProfileBuilder()
+                                .hasBankAccount(true)
+                                .bankAccountType(std::nullopt)
+                                .bankAccountTypeLevel5(BankAccountTypeLevel5::k401Account);
         QCOMPARE(
             s.toString(),
             "InfoState(id: 0, name: Ada, accountType: SupabaseCustomerType.personal, hasBankAccount: true, "
@@ -88,7 +131,7 @@ private slots:
         QCOMPARE(json.value("bankAccountTypeLevel5").toString(), "k401Account");
         QVERIFY(json.value("statementCsv").isNull());
         QCOMPARE(json.size(), 9);
-        QVERIFY(qHash(s) != qHash(profile(false)));
+        QVERIFY(qHash(s) != qHash(ProfileBuilder().build()));
         QCOMPARE(qHash(s), qHash(InfoState(s)));
     }
 

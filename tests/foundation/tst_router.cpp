@@ -1,55 +1,131 @@
 #include "navigation/router.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+// The screen on top as the window shows it: the type name of its QML file (the shell's current
+// screen when the shell is on top), or why there is none.
+QString shownScreen(AppRouter &router) {
+    const auto &rows = router.rootStack()->rows();
+    if (rows.isEmpty())
+        return QStringLiteral("<no screen>");
+    const QUrl source(rows.last().isShell ? router.shellSource() : rows.last().source);
+    const QString file = u':' + source.path();
+    if (source.scheme() != u"qrc" || !QFileInfo::exists(file))
+        return QStringLiteral("<no file at %1>").arg(source.toString());
+    return QFileInfo(file).baseName();
+}
+} // namespace
 
 class TstRouter : public QObject {
     Q_OBJECT
 private slots:
-    void routeTable_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("fullPath");
-        QTest::addColumn<bool>("onShell");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<bool>("needsExtra");
-        QTest::newRow("welcome") << "OnboardingPage"
-                                 << "/" << false << "" << false;
-        QTest::newRow("pager") << "InfoPage"
-                               << "/info" << false << "/" << false;
-        QTest::newRow("csv edit") << "CSVEditPage"
-                                  << "/info/csv_edit" << false << "/info" << true;
-        QTest::newRow("rankings") << "RankingsPage"
-                                  << "/rankings" << true << "" << false;
-        QTest::newRow("credits") << "CreditsExpandedPage"
-                                 << "/rankings/expanded/credits" << false << "/rankings" << false;
-        QTest::newRow("deposit") << "DepositExpandedPage"
-                                 << "/rankings/expanded/deposit" << false << "/rankings" << false;
-        QTest::newRow("insights") << "InsightsPage"
-                                  << "/insights" << true << "" << false;
-        QTest::newRow("settings") << "SettingsPage"
-                                  << "/settings" << true << "" << false;
-        QTest::newRow("csv view") << "CSVViewPage"
-                                  << "/settings/csv_view" << false << "/settings" << true;
-        QTest::newRow("assistant context") << "AssistantContextPage"
-                                           << "/settings/assistant_context" << false << "/settings" << false;
+    // The ways the screens move between one another, each as a person would take it: the steps
+    // (go or push a route by name, a third word being the object handed over), then where the
+    // user is, the screens on the root navigator (the home shell as one), the shell's screen, and
+    // where closing the top screen leads ("" when there is nothing to close).
+    void navigation_data() {
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("screens");
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("welcome opens the questions") << false << QStringList{"go InfoPage"} << "/info"
+                                                     << QStringList{"OnboardingPage", "InfoPage"} << ""
+                                                     << "/";
+        QTest::newRow("questions end, profile incomplete")
+            << false << QStringList{"go InfoPage", "go OnboardingPage"} << "/"
+            << QStringList{"OnboardingPage"} << ""
+            << "";
+        QTest::newRow("questions end, profile complete")
+            << true << QStringList{"go InfoPage", "go OnboardingPage"} << "/insights"
+            << QStringList{"HomeShell"} << "InsightsPage"
+            << "";
+        QTest::newRow("picked file opens the column editor")
+            << false << QStringList{"go InfoPage", "push CSVEditPage file"} << "/info/csv_edit"
+            << QStringList{"OnboardingPage", "InfoPage", "CSVEditPage"} << ""
+            << "/info";
+        QTest::newRow("column editor saves")
+            << true << QStringList{"go InfoPage", "push CSVEditPage file", "go RankingsPage"} << "/rankings"
+            << QStringList{"HomeShell"} << "RankingsPage"
+            << "";
+        QTest::newRow("shell entry") << true << QStringList{"go RankingsPage", "go SettingsPage"}
+                                     << "/settings" << QStringList{"HomeShell"} << "SettingsPage"
+                                     << "";
+        QTest::newRow("see all credits") << true << QStringList{"go RankingsPage", "push CreditsExpandedPage"}
+                                         << "/rankings/expanded/credits"
+                                         << QStringList{"HomeShell", "CreditsExpandedPage"} << "RankingsPage"
+                                         << "/rankings";
+        QTest::newRow("see all deposits")
+            << true << QStringList{"go RankingsPage", "push DepositExpandedPage"}
+            << "/rankings/expanded/deposit" << QStringList{"HomeShell", "DepositExpandedPage"}
+            << "RankingsPage"
+            << "/rankings";
+        QTest::newRow("settings show the statement")
+            << true << QStringList{"go SettingsPage", "push CSVViewPage rows"} << "/settings/csv_view"
+            << QStringList{"HomeShell", "CSVViewPage"} << "SettingsPage"
+            << "/settings";
+        QTest::newRow("settings edit the profile")
+            << true << QStringList{"go SettingsPage", "push InfoPage"} << "/info"
+            << QStringList{"HomeShell", "InfoPage"} << "SettingsPage"
+            << "/settings";
+        QTest::newRow("settings show the assistant's context")
+            << true << QStringList{"go SettingsPage", "push AssistantContextPage"}
+            << "/settings/assistant_context" << QStringList{"HomeShell", "AssistantContextPage"}
+            << "SettingsPage"
+            << "/settings";
+        // Going straight to a nested screen opens the screens above it too, so back leads there.
+        QTest::newRow("straight to a full list")
+            << true << QStringList{"go DepositExpandedPage"} << "/rankings/expanded/deposit"
+            << QStringList{"HomeShell", "DepositExpandedPage"} << "RankingsPage"
+            << "/rankings";
+        QTest::newRow("straight to the statement")
+            << true << QStringList{"go CSVViewPage rows"} << "/settings/csv_view"
+            << QStringList{"HomeShell", "CSVViewPage"} << "SettingsPage"
+            << "/settings";
+        QTest::newRow("straight to the column editor")
+            << false << QStringList{"go CSVEditPage file"} << "/info/csv_edit"
+            << QStringList{"OnboardingPage", "InfoPage", "CSVEditPage"} << ""
+            << "/info";
     }
-    void routeTable() {
-        QFETCH(QString, name);
-        QFETCH(QString, fullPath);
-        const RouteDef *r = routeByName(name);
-        QVERIFY(r);
-        QCOMPARE(QLatin1String(r->fullPath), fullPath);
-        QFETCH(bool, onShell);
-        QCOMPARE(r->navigator == NavigatorKey::Shell, onShell);
-        QTEST(QString::fromLatin1(r->parentPath), "parent");
-        QTEST(r->needsExtra, "needsExtra");
-        // A child's full path is its parent's path, "/" and its own path.
-        if (*r->parentPath) {
-            const QString parent = QString::fromLatin1(r->parentPath);
-            QCOMPARE(fullPath, (parent == "/" ? QString() : parent) + '/' + QLatin1String(r->ownPath));
+    void navigation() {
+        QFETCH(bool, filled);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, screens);
+        QFETCH(QString, shell);
+        QFETCH(QString, back);
+        AppRouter router([&] { return filled; });
+        for (const QString &step : steps) {
+            const QStringList words = step.split(u' ');
+            const QVariant extra = words.size() > 2 ? QVariant(words[2]) : QVariant();
+            const bool moved = words[0] == "push" ? router.push(words[1], extra) : router.go(words[1], extra);
+            QVERIFY2(moved, qPrintable(step));
         }
-        QCOMPARE(routeByPath(fullPath), r);
-        QCOMPARE(int(::routeTable().size()), 10);
+        QTEST(router.location(), "location");
+        QStringList shown;
+        for (const RootStackModel::Row &row : router.rootStack()->rows())
+            shown << row.name;
+        QCOMPARE(shown, screens);
+        QCOMPARE(router.shellRoute(), shell);
+        QCOMPARE(shownScreen(router), screens.last() == "HomeShell" ? shell : screens.last());
+        QCOMPARE(router.canPop(), !back.isEmpty());
+        QCOMPARE(router.pop(), !back.isEmpty());
+        if (!back.isEmpty())
+            QCOMPARE(router.location(), back);
+    }
+
+    // Going to any route by name shows a screen file of the module named for the route.
+    void everyRouteShowsItsScreen() {
+        for (const RouteDef &route : routeTable()) {
+            const QString name = QLatin1String(route.name);
+            AppRouter router([] { return false; });
+            QVERIFY2(router.go(name, route.needsExtra ? QVariant(QStringLiteral("handed over")) : QVariant()),
+                     qPrintable(name));
+            QCOMPARE(shownScreen(router), name);
+        }
     }
 
     void redirect_data() {

@@ -2,6 +2,7 @@
 #include "backend/key_value_storage.h"
 #include "backend/supabase_client.h"
 #include "local_backend.h"
+#include "shared_storage.h"
 #include "ui_helpers.h"
 
 #include <QQmlApplicationEngine>
@@ -11,22 +12,6 @@
 #include <QtTest>
 
 namespace {
-// The credential store as it outlives one run of the program.
-class SharedStorage : public KeyValueStorage {
-public:
-    explicit SharedStorage(std::shared_ptr<MemoryKeyValueStorage> inner)
-        : m_inner(std::move(inner)) {}
-    void read(const QString &key, QObject *context,
-              std::function<void(std::optional<QString>)> done) override {
-        m_inner->read(key, context, std::move(done));
-    }
-    void write(const QString &key, const QString &value) override { m_inner->write(key, value); }
-    void remove(const QString &key) override { m_inner->remove(key); }
-
-private:
-    std::shared_ptr<MemoryKeyValueStorage> m_inner;
-};
-
 // Reads one small table and waits for the answer (nothing after 10 s).
 std::optional<Result<QJsonArray>> readCategories(SupabaseClient &client, QObject *context) {
     std::optional<Result<QJsonArray>> rows;
@@ -34,13 +19,6 @@ std::optional<Result<QJsonArray>> readCategories(SupabaseClient &client, QObject
                       [&](Result<QJsonArray> r) { rows = std::move(r); });
     (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
     return rows;
-}
-
-int countGrants(const QList<QJsonObject> &requests, const QString &grant) {
-    int n = 0;
-    for (const QJsonObject &r : requests)
-        n += r.value("query").toString().contains("grant_type=" + grant) ? 1 : 0;
-    return n;
 }
 } // namespace
 

@@ -2,52 +2,20 @@
 #include "profile/info.h"
 #include "profile/info_record.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
+#include "raw_sqlite.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
-// Runs SQL on the store file directly, as another program (or an older version) would.
-void rawExec(const QString &path, const QByteArray &sql) {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
-
-QString rawText(const QString &path, const QByteArray &sql) {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    QString out = QStringLiteral("<no row>");
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        out = sqlite3_column_type(stmt, 0) == SQLITE_NULL
-                  ? QStringLiteral("<null>")
-                  : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
-
-InfoState fullProfile() {
-    InfoState s;
-    s.name = QStringLiteral("Zoë");
-    s.accountType = SupabaseCustomerType::student;
-    s.hasBankAccount = true;
-    s.bankAccounts = BankAccounts::asset;
-    s.bankAccountType = BankAccountType::savings;
-    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
-    s.accountName = QStringLiteral("Everyday");
-    s.statementCsv = QStringLiteral("Date,Amount\n2024-01-02,-12.5\n");
-    return s;
-}
+// Every field present, with a bank account and a statement.
+const InfoState fullProfile = ProfileBuilder()
+                                  .name(QStringLiteral("Zoë"))
+                                  .accountType(SupabaseCustomerType::student)
+                                  .bankAccount(BankAccountTypeLevel5::k401Account, QStringLiteral("Everyday"),
+                                               QStringLiteral("Date,Amount\n2024-01-02,-12.5\n"))
+                                  .bankAccountType(BankAccountType::savings);
 } // namespace
 
 class TstStore : public QObject {
@@ -63,7 +31,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), "The local store is not initialised");
         }
         QVERIFY_THROWS_EXCEPTION(StoreError,
-                                 store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile())));
+                                 store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile)));
     }
 
     void fileLivesUnderTheInstanceName() {
@@ -88,7 +56,7 @@ private slots:
 
     void profileRoundTripsAcrossRuns() {
         QTemporaryDir dir;
-        const InfoState written = fullProfile();
+        const InfoState written = fullProfile;
         {
             StoreService store;
             store.initialize(dir.path());
@@ -116,16 +84,17 @@ private slots:
         QTemporaryDir dir;
         StoreService store;
         store.initialize(dir.path());
-        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile()));
-        rawExec(store.filePath(), "UPDATE InfoState SET accountType = 'Personal', bankAccountTypeLevel5 = "
-                                  "'k401Account', bankAccounts = 'equity' WHERE id = 0");
+        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile));
+        QVERIFY(rawExec(store.filePath(),
+                        "UPDATE InfoState SET accountType = 'Personal', bankAccountTypeLevel5 = "
+                        "'k401Account', bankAccounts = 'equity' WHERE id = 0"));
         const InfoState read = infoStateFromStored(*store.get(CollectionLayout::infoState(), 0));
         QVERIFY(!read.accountType);
         QVERIFY(!read.bankAccountTypeLevel5); // the value name is not a stored label
         QVERIFY(!read.bankAccounts);
-        QCOMPARE(read.name, fullProfile().name);
-        QCOMPARE(read.bankAccountType, fullProfile().bankAccountType);
-        QCOMPARE(read.statementCsv, fullProfile().statementCsv);
+        QCOMPARE(read.name, fullProfile.name);
+        QCOMPARE(read.bankAccountType, fullProfile.bankAccountType);
+        QCOMPARE(read.statementCsv, fullProfile.statementCsv);
     }
 
     void themeBytes_data() {
@@ -142,7 +111,8 @@ private slots:
         QTemporaryDir dir;
         StoreService store;
         store.initialize(dir.path());
-        rawExec(store.filePath(), "INSERT INTO PreferencesState (id, themeMode) VALUES (0, " + stored + ")");
+        QVERIFY(rawExec(store.filePath(),
+                        "INSERT INTO PreferencesState (id, themeMode) VALUES (0, " + stored + ")"));
         const auto record = store.get(CollectionLayout::preferencesState(), 0);
         QVERIFY(record);
         QTEST(int(PreferencesState::fromStored(*record).themeMode), "mode");
@@ -158,7 +128,7 @@ private slots:
     void unknownPropertyNumbers() {
         QFETCH(bool, info);
         QFETCH(int, number);
-        const StoredRecord record = info ? infoStateToStored(fullProfile()) : PreferencesState().toStored();
+        const StoredRecord record = info ? infoStateToStored(fullProfile) : PreferencesState().toStored();
         try {
             (void)record.property(number);
             QFAIL("no error");
@@ -173,13 +143,13 @@ private slots:
         StoreService store;
         store.initialize(dir.path());
         QCOMPARE(rawText(store.filePath(), "PRAGMA journal_mode"), "wal");
-        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile()));
+        store.put(CollectionLayout::infoState(), infoStateToStored(fullProfile));
 
-        InfoState huge = fullProfile();
+        InfoState huge = fullProfile;
         huge.statementCsv = QString(int(StoreService::sizeLimitBytes + 1024 * 1024), u'x');
         QVERIFY_THROWS_EXCEPTION(StoreError,
                                  store.put(CollectionLayout::infoState(), infoStateToStored(huge)));
-        QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), fullProfile());
+        QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), fullProfile);
     }
 };
 

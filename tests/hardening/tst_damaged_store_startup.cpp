@@ -8,6 +8,7 @@
 #include "local_backend.h"
 #include "profile/info_notifier.h"
 #include "profile/info_record.h"
+#include "profile_builder.h"
 #include "ui_helpers.h"
 
 #include <QAccessible>
@@ -34,15 +35,10 @@ void writeAll(const QString &path, const QByteArray &bytes) {
 void writeProfile(const QString &dir) {
     StoreService store;
     store.initialize(dir);
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = true;
-    s.bankAccounts = BankAccounts::asset;
-    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::savingsAccount;
-    s.accountName = QStringLiteral("Everyday");
-    s.statementCsv = QStringLiteral("Date,Amount\n") + QStringLiteral("2024-01-02,-12.5\n").repeated(20000);
-    store.put(CollectionLayout::infoState(), infoStateToStored(s));
+    const InfoState profile = ProfileBuilder().bankAccount(
+        BankAccountTypeLevel5::savingsAccount, QStringLiteral("Everyday"),
+        QStringLiteral("Date,Amount\n") + QStringLiteral("2024-01-02,-12.5\n").repeated(20000));
+    store.put(CollectionLayout::infoState(), infoStateToStored(profile));
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "backend/supabase_client.h"
 #include "core/http_service.h"
 #include "local_backend.h"
+#include "shared_storage.h"
 #include "ui_helpers.h"
 
 #include <QQuickWindow>
@@ -12,29 +13,6 @@
 #include <QtTest>
 
 namespace {
-// The credential store as it outlives one run of the program.
-class SharedStorage : public KeyValueStorage {
-public:
-    explicit SharedStorage(std::shared_ptr<MemoryKeyValueStorage> inner)
-        : m_inner(std::move(inner)) {}
-    void read(const QString &key, QObject *context,
-              std::function<void(std::optional<QString>)> done) override {
-        m_inner->read(key, context, std::move(done));
-    }
-    void write(const QString &key, const QString &value) override { m_inner->write(key, value); }
-    void remove(const QString &key) override { m_inner->remove(key); }
-
-private:
-    std::shared_ptr<MemoryKeyValueStorage> m_inner;
-};
-
-int countGrants(const QList<QJsonObject> &requests, const QString &grant) {
-    int n = 0;
-    for (const QJsonObject &r : requests)
-        n += r.value("query").toString().contains("grant_type=" + grant) ? 1 : 0;
-    return n;
-}
-
 QStringList authorizations(const QList<QJsonObject> &requests) {
     QStringList out;
     for (const QJsonObject &r : requests) {

@@ -4,58 +4,26 @@
 #include "profile/info.h"
 #include "profile/info_notifier.h"
 #include "profile/info_record.h"
+#include "profile_builder.h"
+#include "raw_sqlite.h"
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-void rawExec(const QString &path, const QByteArray &sql) {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
-
-QString rawText(const QString &path, const QByteArray &sql) {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    QString out = QStringLiteral("<no row>");
-    if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        out = sqlite3_column_type(stmt, 0) == SQLITE_NULL
-                  ? QStringLiteral("<null>")
-                  : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
+const InfoState ada = ProfileBuilder().name(QStringLiteral("Ada"));
+const InfoState grace = ProfileBuilder().name(QStringLiteral("Grace"));
 
 int mode(const QString &path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
-}
-
-InfoState profile(const QString &name) {
-    InfoState s;
-    s.name = name;
-    s.accountType = SupabaseCustomerType::business;
-    s.hasBankAccount = false;
-    s.bankAccounts = BankAccounts::liability;
-    s.bankAccountType = BankAccountType::checking;
-    return s;
 }
 
 // Runs the store probe on `dir`, as another user when this test runs as root (root writes
@@ -87,13 +55,13 @@ private slots:
             StoreService store;
             store.initialize(dir.path());
             file = store.filePath();
-            store.put(CollectionLayout::infoState(), infoStateToStored(profile("Ada")));
+            store.put(CollectionLayout::infoState(), infoStateToStored(ada));
         }
-        rawExec(file, "ALTER TABLE InfoState ADD COLUMN \"nickname\" TEXT; "
-                      "UPDATE InfoState SET nickname = 'Countess' WHERE id = 0");
+        QVERIFY(rawExec(file, "ALTER TABLE InfoState ADD COLUMN \"nickname\" TEXT; "
+                              "UPDATE InfoState SET nickname = 'Countess' WHERE id = 0"));
         StoreService store;
         store.initialize(dir.path());
-        store.put(CollectionLayout::infoState(), infoStateToStored(profile("Grace")));
+        store.put(CollectionLayout::infoState(), infoStateToStored(grace));
         QCOMPARE(rawText(file, "SELECT nickname FROM InfoState WHERE id = 0"), "Countess");
         QCOMPARE(rawText(file, "SELECT name FROM InfoState WHERE id = 0"), "Grace");
     }
@@ -160,10 +128,10 @@ private slots:
     void missingColumnIsReportedAndReadsAsAbsent() {
         QTemporaryDir dir;
         const QString file = dir.filePath("default.sqlite");
-        rawExec(file, "CREATE TABLE InfoState (id INTEGER PRIMARY KEY NOT NULL, name TEXT, accountType TEXT, "
-                      "hasBankAccount INTEGER, bankAccounts TEXT, bankAccountType TEXT, "
-                      "bankAccountTypeLevel5 TEXT, statementCsv TEXT); "
-                      "INSERT INTO InfoState (id, name) VALUES (0, 'Ada'); PRAGMA user_version = 1");
+        QVERIFY(rawExec(file, "CREATE TABLE InfoState (id INTEGER PRIMARY KEY NOT NULL, name TEXT, "
+                              "accountType TEXT, hasBankAccount INTEGER, bankAccounts TEXT, "
+                              "bankAccountType TEXT, bankAccountTypeLevel5 TEXT, statementCsv TEXT); "
+                              "INSERT INTO InfoState (id, name) VALUES (0, 'Ada'); PRAGMA user_version = 1"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no column InfoState.accountName"));
         StoreService store;
         store.initialize(dir.path());
@@ -186,17 +154,18 @@ private slots:
             StoreService store;
             store.initialize(dir.path());
             file = store.filePath();
-            store.put(CollectionLayout::infoState(), infoStateToStored(profile("Ada")));
+            store.put(CollectionLayout::infoState(), infoStateToStored(ada));
         }
         QCOMPARE(rawText(file, "PRAGMA user_version"), QString::number(StoreService::schemaVersion));
-        rawExec(file, "PRAGMA user_version = " + QByteArray::number(StoreService::schemaVersion + 1));
+        QVERIFY(
+            rawExec(file, "PRAGMA user_version = " + QByteArray::number(StoreService::schemaVersion + 1)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("newer version"));
         StoreService store;
         store.initialize(dir.path());
         QVERIFY(store.isReadOnly());
-        QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), profile("Ada"));
+        QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), ada);
         try {
-            store.put(CollectionLayout::infoState(), infoStateToStored(profile("Grace")));
+            store.put(CollectionLayout::infoState(), infoStateToStored(grace));
             QFAIL("the write went through");
         } catch (const StoreError &e) {
             QCOMPARE(e.kind(), StoreError::Kind::NewerVersion);
@@ -223,7 +192,7 @@ private slots:
             const mode_t old = ::umask(022);
             StoreService store;
             store.initialize(dir);
-            store.put(CollectionLayout::infoState(), infoStateToStored(profile("Ada")));
+            store.put(CollectionLayout::infoState(), infoStateToStored(ada));
             ::umask(old);
             QCOMPARE(mode(dir), 0700);
             QCOMPARE(mode(store.filePath()), 0600);
@@ -244,8 +213,8 @@ private slots:
         QTemporaryDir dir;
         StoreService store;
         store.initialize(dir.path());
-        store.put(CollectionLayout::infoState(), infoStateToStored(profile("Ada")));
-        rawExec(store.filePath(), "UPDATE InfoState SET bankAccounts = 'equity' WHERE id = 0");
+        store.put(CollectionLayout::infoState(), infoStateToStored(ada));
+        QVERIFY(rawExec(store.filePath(), "UPDATE InfoState SET bankAccounts = 'equity' WHERE id = 0"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("InfoState.bankAccounts .*does not know"));
         QVERIFY(!infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)).bankAccounts);
         QTest::failOnWarning(QRegularExpression("InfoState.bankAccounts"));
@@ -258,7 +227,7 @@ private slots:
         QTemporaryDir dir;
         StoreService store;
         store.initialize(dir.path());
-        InfoState big = profile("Ada");
+        InfoState big = ada;
         big.statementCsv =
             QStringLiteral("Date,Amount\n") + QStringLiteral("2024-01-02,-12.5\n").repeated(20000);
         store.put(CollectionLayout::infoState(), infoStateToStored(big));
@@ -266,14 +235,15 @@ private slots:
         InfoNotifier holder(store, errors);
         // Pages of the statement go bad; another program's change makes the open connection
         // read the file again.
-        rawExec(store.filePath(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        QVERIFY(rawExec(store.filePath(), "PRAGMA wal_checkpoint(TRUNCATE)"));
         {
             QFile file(store.filePath());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.seek(4 * 4096));
             QCOMPARE(file.write(QByteArray(8192, '\xA5')), 8192);
         }
-        rawExec(store.filePath(), "INSERT OR REPLACE INTO PreferencesState (id, themeMode) VALUES (0, 2)");
+        QVERIFY(rawExec(store.filePath(),
+                        "INSERT OR REPLACE INTO PreferencesState (id, themeMode) VALUES (0, 2)"));
         try {
             InfoNotifier again(store, errors);
             QFAIL("a damaged record was read");
@@ -312,7 +282,7 @@ private slots:
             {
                 StoreService store;
                 store.initialize(dir);
-                store.put(CollectionLayout::infoState(), infoStateToStored(profile("Ada")));
+                store.put(CollectionLayout::infoState(), infoStateToStored(ada));
             }
             QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);

@@ -8,6 +8,7 @@
 #include "profile/info.h"
 #include "profile/info_notifier.h"
 #include "profile/info_record.h"
+#include "profile_builder.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -20,16 +21,6 @@ QQuickItem *rootItem(QObject *root) {
     if (auto *window = qobject_cast<QQuickWindow *>(root))
         return window->contentItem();
     return qobject_cast<QQuickItem *>(root);
-}
-
-InfoState completeProfile(BankAccounts accounts) {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = false;
-    s.bankAccounts = accounts;
-    s.bankAccountType = BankAccountType::savings;
-    return s;
 }
 } // namespace
 
@@ -77,16 +68,15 @@ QStringList ScreenHarness::actionNames(QQuickItem *item) const {
 void ScreenHarness::setProfile(const QString &fixture) {
     InfoState state;
     if (fixture == QLatin1String("asset")) {
-        state = completeProfile(BankAccounts::asset);
+        state = ProfileBuilder();
     } else if (fixture == QLatin1String("liability")) {
-        state = completeProfile(BankAccounts::liability);
+        state = ProfileBuilder().bankAccounts(BankAccounts::liability);
     } else if (fixture == QLatin1String("statement")) {
-        state = completeProfile(BankAccounts::asset).copyWith([](InfoState &s) {
-            s.hasBankAccount = true;
-            s.bankAccountType = BankAccountType::checking;
-            s.accountName = QStringLiteral("Everyday");
-            s.statementCsv = QStringLiteral("Date,Amount\n2024-01-02,12.5\n2024-01-03,-40");
-        });
+        state = ProfileBuilder()
+                    .hasBankAccount(true)
+                    .bankAccountType(BankAccountType::checking)
+                    .accountName(QStringLiteral("Everyday"))
+                    .statementCsv(QStringLiteral("Date,Amount\n2024-01-02,12.5\n2024-01-03,-40"));
     } else if (fixture != QLatin1String("new")) {
         qWarning() << "unknown profile fixture" << fixture;
         return;

@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "profile/info.h"
 #include "profile/info_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -49,14 +50,7 @@ void walk(QAccessibleInterface *node, QList<QAccessibleInterface *> &out, int de
 }
 
 void completeProfile(InfoNotifier *info, BankAccounts accounts) {
-    info->setState([accounts](InfoState s) {
-        s.name = QStringLiteral("Ada");
-        s.accountType = SupabaseCustomerType::personal;
-        s.hasBankAccount = false;
-        s.bankAccounts = accounts;
-        s.bankAccountType = BankAccountType::savings;
-        return s;
-    });
+    info->setState([accounts](const InfoState &) { return ProfileBuilder().bankAccounts(accounts).build(); });
 }
 } // namespace
 

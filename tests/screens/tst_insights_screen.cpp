@@ -9,6 +9,7 @@
 #include "offers/carousel_selection.h"
 #include "offers/deposit_notifier.h"
 #include "profile/info_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -25,20 +26,9 @@
 #include <QtTest>
 
 namespace {
-InfoState profile(BankAccounts accounts, std::optional<QString> statement = std::nullopt) {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = statement.has_value();
-    s.bankAccounts = accounts;
-    s.bankAccountType = BankAccountType::checking; // the deposit feed starts with checking (10 rows)
-    if (statement) {
-        s.bankAccountTypeLevel5 = BankAccountTypeLevel5::k401Account;
-        s.accountName = QStringLiteral("Everyday");
-    }
-    s.statementCsv = std::move(statement);
-    return s;
-}
+// A complete profile interested in assets, with a checking account in mind: the deposit feed
+// starts with checking (10 rows).
+const InfoState checkingProfile = ProfileBuilder().bankAccountType(BankAccountType::checking);
 
 // Items under `root` whose accessible name starts with `prefix`, in tree order.
 QList<QQuickItem *> namedStartingWith(QQuickItem *root, const QString &prefix) {
@@ -153,7 +143,7 @@ private slots:
     // button is "Stop" meanwhile; typing stopped the carousel.
     void questionAndGrowingReply() {
         QVERIFY(m_backend.control({{"geminiChunkDelayMs", 250}, {"geminiChunks", 6}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(replies().size(), 1); // the greeting
         QVERIFY(container().autoPlayProvider()->value());
 
@@ -185,7 +175,7 @@ private slots:
             {{"geminiReply",
               "| Bank | Rate |\n|---|---|\n| North | 4.3% |\n\nI :smile: and `:smile:` stays."},
              {"geminiChunks", 3}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Show a table"));
         QVERIFY(waitForReplyEnd());
         QTRY_COMPARE(replies().size(), 2);
@@ -208,9 +198,11 @@ private slots:
     void hintsRotate() {
         QFETCH(QVariant, statement);
         QFETCH(int, count);
-        QVERIFY(
-            open(profile(BankAccounts::asset,
-                         statement.isValid() ? std::optional<QString>(statement.toString()) : std::nullopt)));
+        ProfileBuilder profile;
+        if (statement.isValid())
+            profile.bankAccount(BankAccountTypeLevel5::k401Account, QStringLiteral("Everyday"),
+                                statement.toString());
+        QVERIFY(open(profile.bankAccountType(BankAccountType::checking)));
         QQuickItem *input = field();
         const QString first = QStringLiteral("Help me understand budgeting.");
         QCOMPARE(input->property("placeholderText").toString(), first);
@@ -230,7 +222,7 @@ private slots:
     // Stop keeps what arrived, marks it, and the stopped exchange never reaches the next request.
     void stopKeepsThePartialReply() {
         QVERIFY(m_backend.control({{"geminiChunkDelayMs", 400}, {"geminiChunks", 8}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("First question"));
         QTRY_COMPARE(replies().size(), 2);
         QVERIFY(ui::press(ui::findByName(m_window->contentItem(), QStringLiteral("Stop"))));
@@ -267,7 +259,7 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, words);
         QVERIFY(m_backend.control({{"geminiMode", mode}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Why?"));
         QVERIFY(ui::waitForName(m_window, words, 15000));
         QQuickItem *retry = ui::waitForName(m_window, QStringLiteral("Retry"));
@@ -290,7 +282,7 @@ private slots:
     void copyPutsTheMarkdownOnTheClipboard() {
         const QString reply = QStringLiteral("**Bold** and a [link](https://example.com) :smile:");
         QVERIFY(m_backend.control({{"geminiReply", reply}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Copy me"));
         QVERIFY(waitForReplyEnd());
         const QList<QQuickItem *> copies = ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy"));
@@ -307,7 +299,7 @@ private slots:
             longReply += QStringLiteral("Line %1 of a long answer.\n\n").arg(i);
         QVERIFY(
             m_backend.control({{"geminiReply", longReply}, {"geminiChunks", 30}, {"geminiChunkDelayMs", 5}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Long one"));
         QVERIFY(waitForReplyEnd());
         auto *list = qobject_cast<QQuickItem *>(
@@ -357,7 +349,9 @@ private slots:
     void stripPageWidth() {
         QFETCH(int, accounts);
         QFETCH(qreal, fraction);
-        QVERIFY(open(profile(BankAccounts(accounts))));
+        QVERIFY(open(ProfileBuilder()
+                         .bankAccountType(BankAccountType::checking)
+                         .bankAccounts(BankAccounts(accounts))));
         QQuickItem *offers = strip();
         QVERIFY(offers);
         QTRY_VERIFY(carousel()->count() > 0);
@@ -376,7 +370,7 @@ private slots:
                                                              {"status", 500},
                                                              {"code", "XX000"},
                                                              {"message", "down"}}}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         SelectedOfferIndex *selection = container().selectedDepositOfferIndex();
         carousel()->setAutoPlayInterval(40);
@@ -390,7 +384,7 @@ private slots:
     // The last offer asks for the next page; with none left, the next available category's
     // offers are appended; at the last category nothing more is asked for.
     void lastOfferLoadsMore() {
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         QTRY_VERIFY(container().depositCategoriesProvider()->hasData());
         auto *feed = container().depositProvider();
@@ -431,7 +425,7 @@ private slots:
 
     // Dragging the strip with the mouse turns it and stops autoplay for good.
     void dragStopsAutoplay() {
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         QQuickItem *offers = strip();
         const QPointF start = offers->mapToScene(QPointF(offers->width() * 0.8, offers->height() / 2));
@@ -447,7 +441,7 @@ private slots:
 
     // A screen pushed over the insights screen pauses the autoplay.
     void pushedScreenPausesAutoplay() {
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         OfferCarousel *offers = carousel();
         QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage"), QVariantList{}));

@@ -5,11 +5,12 @@
 #include "navigation/router.h"
 #include "onboarding/info_pager.h"
 #include "profile/info_notifier.h"
+#include "profile_builder.h"
 #include "statement/statement_import.h"
+#include "statement_files.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
-#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,10 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString fixture(const QString &name) {
-    return qEnvironmentVariable("QUORVANE_TEST_DATA") + u'/' + name;
-}
 
 // The first object of type T that some shown screen item owns.
 template<class T> T *findObject(QQuickItem *item, const QString &objectName = {}) {
@@ -127,34 +124,11 @@ QStringList checkBoxes(const Screens &s, const QStringList &titles) {
 }
 
 void completeWithStatement(InfoNotifier *profile) {
-    profile->setState([](InfoState state) {
-        state.name = u"Ada"_s;
-        state.accountType = SupabaseCustomerType::personal;
-        state.hasBankAccount = true;
-        state.bankAccounts = BankAccounts::asset;
-        state.bankAccountTypeLevel5 = BankAccountTypeLevel5::bankAccount;
-        state.accountName = u"Main"_s;
-        state.statementCsv = u"Date,Amount\n12/24/2024,42"_s;
-        return state;
+    profile->setState([](const InfoState &) {
+        return ProfileBuilder()
+            .bankAccount(BankAccountTypeLevel5::bankAccount, u"Main"_s, u"Date,Amount\n12/24/2024,42"_s)
+            .build();
     });
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// A statement of exactly `size` bytes.
-QByteArray statementOfSize(qsizetype size) {
-    QByteArray content("Date,Description,Amount\n");
-    const QByteArray row("12/24/2024,Amazon,-45.50\n");
-    while (content.size() + row.size() <= size)
-        content += row;
-    content += QByteArray(size - content.size(), 'x');
-    return content;
 }
 
 } // namespace

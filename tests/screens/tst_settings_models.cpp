@@ -3,6 +3,7 @@
 #include "core/string_extensions.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
 #include "settings/assistant_context_model.h"
 #include "settings/settings_model.h"
 #include "statement/csv_service.h"
@@ -17,27 +18,19 @@
 namespace {
 using Rows = QList<QStringList>;
 
-InfoState withoutBankAccount() {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::student;
-    s.hasBankAccount = false;
-    s.bankAccounts = BankAccounts::liability;
-    s.bankAccountType = BankAccountType::checking;
-    return s;
-}
+// A student without a bank account, thinking of a checking account for credit cards.
+const InfoState withoutBankAccount = ProfileBuilder()
+                                         .accountType(SupabaseCustomerType::student)
+                                         .bankAccounts(BankAccounts::liability)
+                                         .bankAccountType(BankAccountType::checking);
 
-InfoState withBankAccount() {
-    InfoState s;
-    s.name = QStringLiteral("Ben");
-    s.accountType = SupabaseCustomerType::business;
-    s.hasBankAccount = true;
-    s.bankAccounts = BankAccounts::asset;
-    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::accumulatedDepletion;
-    s.accountName = QStringLiteral("Operations");
-    s.statementCsv = QStringLiteral("Date,Amount\n01/02,5");
-    return s;
-}
+// Ben's business asset account, with a one-row statement.
+const InfoState withBankAccount =
+    ProfileBuilder()
+        .name(QStringLiteral("Ben"))
+        .accountType(SupabaseCustomerType::business)
+        .bankAccount(BankAccountTypeLevel5::accumulatedDepletion, QStringLiteral("Operations"),
+                     QStringLiteral("Date,Amount\n01/02,5"));
 
 QStringList flatten(const QList<ProfileRow> &rows) {
     QStringList out;
@@ -96,26 +89,26 @@ private slots:
         QTest::addColumn<InfoState>("profile");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("without bank account")
-            << withoutBankAccount()
+            << withoutBankAccount
             << QStringList{"Name",         "Ada",       "User Account Type", "Student",
                            "Bank Account", "Liability", "Bank Account Type", "Checking"};
         // The account category is the stored label as it is, small letters included.
         QTest::newRow("with bank account")
-            << withBankAccount()
+            << withBankAccount
             << QStringList{
                    "Name",  "Ben",          "User Account Type", "Business",         "Bank Account",
                    "Asset", "Account Name", "Operations",        "Account Category", "Accumulated depletion"};
         QTest::newRow("empty profile")
             << InfoState() << QStringList{"Name",         "N/A", "User Account Type", "N/A",
                                           "Bank Account", "N/A", "Bank Account Type", "N/A"};
-        InfoState missing = withBankAccount();
+        InfoState missing = withBankAccount;
         missing.accountName.reset();
         missing.bankAccountTypeLevel5.reset();
         QTest::newRow("bank account, details missing")
             << missing
             << QStringList{"Name",         "Ben", "User Account Type", "Business", "Bank Account", "Asset",
                            "Account Name", "N/A", "Account Category",  "N/A"};
-        InfoState emptyName = withoutBankAccount();
+        InfoState emptyName = withoutBankAccount;
         emptyName.name = QString();
         QTest::newRow("empty name is present")
             << emptyName << QStringList{"Name",         "",          "User Account Type", "Student",
@@ -133,7 +126,7 @@ private slots:
         TestApp app;
         InfoNotifier *info = app.container().infoProvider();
         PreferencesNotifier *preferences = app.container().preferencesProvider();
-        info->setState([](const InfoState &) { return withoutBankAccount(); });
+        info->setState([](const InfoState &) { return withoutBankAccount; });
         SettingsModel model;
         model.setInfo(info);
         model.setPreferences(preferences);
@@ -151,7 +144,7 @@ private slots:
         QCOMPARE(model.data(model.index(0), SettingsModel::ValueRole).toString(), "Ada Lovelace");
         QCOMPARE(reset.size(), 0);
 
-        info->setState([](const InfoState &) { return withBankAccount(); });
+        info->setState([](const InfoState &) { return withBankAccount; });
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.rowCount(), 5);
         QVERIFY(model.hasStatement());
@@ -217,7 +210,7 @@ private slots:
     void assistantContextFollowsTheProfile() {
         TestApp app;
         InfoNotifier *info = app.container().infoProvider();
-        info->setState([](const InfoState &) { return withBankAccount(); });
+        info->setState([](const InfoState &) { return withBankAccount; });
         AssistantContextModel model;
         model.setInfo(info);
         QCOMPARE(model.entries(), ConversationTexts::primingHistory(info->state()));
@@ -228,7 +221,7 @@ private slots:
 
         // Only the statement and profile turns change with the profile.
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        info->setState([](const InfoState &) { return withoutBankAccount(); });
+        info->setState([](const InfoState &) { return withoutBankAccount; });
         QCOMPARE(changed.size(), 2);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
         QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);

@@ -7,6 +7,7 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "profile_builder.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -26,26 +27,13 @@
 namespace {
 using Rows = QList<QStringList>;
 
-InfoState withoutBankAccount() {
-    InfoState s;
-    s.name = QStringLiteral("Ada");
-    s.accountType = SupabaseCustomerType::personal;
-    s.hasBankAccount = false;
-    s.bankAccounts = BankAccounts::asset;
-    s.bankAccountType = BankAccountType::savings;
-    return s;
-}
-
+// Ben's business credit card, with `statementCsv` imported.
 InfoState withStatement(const QString &statementCsv) {
-    InfoState s;
-    s.name = QStringLiteral("Ben");
-    s.accountType = SupabaseCustomerType::business;
-    s.hasBankAccount = true;
-    s.bankAccounts = BankAccounts::liability;
-    s.bankAccountTypeLevel5 = BankAccountTypeLevel5::creditCard;
-    s.accountName = QStringLiteral("Company Card");
-    s.statementCsv = statementCsv;
-    return s;
+    return ProfileBuilder()
+        .name(QStringLiteral("Ben"))
+        .accountType(SupabaseCustomerType::business)
+        .bankAccounts(BankAccounts::liability)
+        .bankAccount(BankAccountTypeLevel5::creditCard, QStringLiteral("Company Card"), statementCsv);
 }
 
 // The role the item declares (Accessible.role), else the one its accessible interface reports.
@@ -198,16 +186,16 @@ private slots:
         QTest::addColumn<InfoState>("profile");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("offersView");
-        QTest::newRow("no bank account") << withoutBankAccount() << QStringList{"Name",
-                                                                                "Ada",
-                                                                                "User Account Type",
-                                                                                "Personal",
-                                                                                "Bank Account",
-                                                                                "Asset",
-                                                                                "Bank Account Type",
-                                                                                "Savings",
-                                                                                "Statement CSV",
-                                                                                "Haven't uploaded yet"}
+        QTest::newRow("no bank account") << ProfileBuilder().build() << QStringList{"Name",
+                                                                                    "Ada",
+                                                                                    "User Account Type",
+                                                                                    "Personal",
+                                                                                    "Bank Account",
+                                                                                    "Asset",
+                                                                                    "Bank Account Type",
+                                                                                    "Savings",
+                                                                                    "Statement CSV",
+                                                                                    "Haven't uploaded yet"}
                                          << false;
         QTest::newRow("bank account with statement")
             << withStatement(QStringLiteral("Date,Amount\n01/02,5"))
@@ -330,7 +318,7 @@ private slots:
     // "Dark" recolours the open screens at once and is what the next start shows.
     void darkThemeSurvivesARestart() {
         m_app->container().preferencesProvider()->setThemeMode(ThemeChoice::Light);
-        QVERIFY(openSettings(withoutBankAccount()));
+        QVERIFY(openSettings(ProfileBuilder()));
         const QColor light = m_window->color();
         QQuickItem *nameLabel = find(QStringLiteral("Name"));
         QVERIFY(nameLabel);
@@ -383,7 +371,7 @@ private slots:
 
     // The pager opened from settings covers the shell; coming back shows the changed answers.
     void editProfileAndComeBack() {
-        QVERIFY(openSettings(withoutBankAccount()));
+        QVERIFY(openSettings(ProfileBuilder()));
         QVERIFY(ui::press(find(QStringLiteral("Edit profile"))));
         QTRY_COMPARE(router()->location(), "/info");
         QVERIFY(ui::waitForName(m_window, QStringLiteral("InfoPage")));

@@ -119,3 +119,11 @@ QList<QJsonObject> LocalBackend::requests(const QString &pathPrefix) const {
     }
     return out;
 }
+
+int countGrants(const QList<QJsonObject> &requests, const QString &grant) {
+    int n = 0;
+    for (const QJsonObject &r : requests)
+        n += r.value(QStringLiteral("query")).toString().contains(QStringLiteral("grant_type=") + grant) ? 1
+                                                                                                         : 0;
+    return n;
+}

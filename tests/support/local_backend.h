@@ -53,3 +53,7 @@ private:
     QUrl m_url;
     qint64 m_logMark = 0;
 };
+
+// How many of the logged `requests` ask the token endpoint for `grant` ("password",
+// "refresh_token").
+[[nodiscard]] int countGrants(const QList<QJsonObject> &requests, const QString &grant);
