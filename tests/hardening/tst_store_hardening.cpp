@@ -86,7 +86,13 @@ private slots:
             statement += QStringLiteral("2026-11-02,Grocery store purchase,-42.17\n");
         statement.truncate(987876);
         QVERIFY(holderA.setState([&](InfoState s) {
-            s = profile("Ada");
+            s = ProfileBuilder()
+                    .name(QStringLiteral("Ada"))
+                    .accountType(SupabaseCustomerType::business)
+                    .hasBankAccount(false)
+                    .bankAccounts(BankAccounts::liability)
+                    .bankAccountType(BankAccountType::checking)
+                    .build();
             s.statementCsv = statement;
             return s;
         }));
