@@ -73,18 +73,15 @@ struct CategoryIcon {
 struct OfferCategoryInfo {
     Q_GADGET
     QML_VALUE_TYPE(offerCategoryInfo)
-    // Value name ("rewardChecking"): the backend text and what setCategory takes.
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
     // Display label ("Reward Checking").
     Q_PROPERTY(QString label MEMBER label CONSTANT)
-    // Ligature name of the Material Icons glyph ("redeem").
-    Q_PROPERTY(QString iconName MEMBER iconName CONSTANT)
-    // The glyph as a one-character text for a Text item in the Material Icons font.
-    Q_PROPERTY(QString iconText MEMBER iconText CONSTANT)
 public:
+    // Value name ("rewardChecking"): the backend text and what setCategory takes.
     QString name;
     QString label;
+    // Ligature name of the Material Icons glyph ("redeem").
     QString iconName;
+    // The glyph as a one-character text for a Text item in the Material Icons font.
     QString iconText;
 
     template<class E> [[nodiscard]] static OfferCategoryInfo of(E category) {

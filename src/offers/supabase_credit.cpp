@@ -110,17 +110,6 @@ QString SupabaseCredit::toString() const {
         .text();
 }
 
-QStringList SupabaseCredit::categoryNames() const {
-    return namesOf(categories);
-}
-
-QVariantList SupabaseCredit::rewardsRateValue() const {
-    QVariantList out;
-    for (const auto &rate : rewardsRate)
-        out.append(QVariant::fromValue(rate));
-    return out;
-}
-
 size_t qHash(const SupabaseCredit &c, size_t seed) {
     seed = qHashMulti(seed, c.id, c.createdAt, c.name, c.imageExternalUrl, c.introBalanceTransferAPR,
                       c.introPurchase, c.isBusiness, c.link, c.introBonus, c.introBonusUnit, c.topReward,

@@ -3,19 +3,10 @@
 #include "core/result.h"
 
 #include <QJsonObject>
-#include <QMetaType>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
-// One reward rate of a credit-card offer. Immutable value; a QML value type.
+// One reward rate of a credit-card offer. Immutable value.
 struct SupabaseCreditRewardRate {
-    Q_GADGET
-    QML_VALUE_TYPE(supabaseCreditRewardRate)
-    // What the rate applies to ("Dining").
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
-    // The rate text ("3x").
-    Q_PROPERTY(QString value MEMBER value CONSTANT)
-public:
     QString name;
     QString value;
 

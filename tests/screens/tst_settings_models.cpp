@@ -18,7 +18,7 @@
 namespace {
 using Rows = QList<QStringList>;
 
-// A student without a bank account, thinking of a checking account for credit cards.
+// A student without a bank account, interested in liabilities.
 const InfoState withoutBankAccount = ProfileBuilder()
                                          .accountType(SupabaseCustomerType::student)
                                          .bankAccounts(BankAccounts::liability)
