@@ -14,4 +14,5 @@ quorvane_files(core
     result.h
     store_service.cpp store_service.h
     string_extensions.cpp string_extensions.h
+    watched_input.h
 )
