@@ -10,8 +10,10 @@ quorvane_files(core
     http_service.cpp http_service.h
     iso_date_time.cpp iso_date_time.h
     logging.cpp logging.h
+    notices_singleton.cpp notices_singleton.h
     pagination.h
     result.h
+    singleton_source.h
     store_service.cpp store_service.h
     string_extensions.cpp string_extensions.h
     watched_input.h

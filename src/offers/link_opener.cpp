@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/singleton_source.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -9,6 +10,10 @@
 LinkOpener::LinkOpener(ErrorReporter *errors, QObject *parent)
     : QObject(parent)
     , m_errors(errors) {}
+
+LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
+    return new LinkOpener(SingletonSource<ErrorReporter>::current());
+}
 
 std::optional<QUrl> LinkOpener::openableUrl(const QString &link) {
     const QUrl url(link.trimmed(), QUrl::StrictMode);
