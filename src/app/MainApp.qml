@@ -29,14 +29,14 @@ ApplicationWindow {
     Binding {
         target: Theme
         property: "dark"
-        value: Theme.isDark(App.preferencesProvider.themeMode, SystemTheme.dark)
+        value: Theme.isDark(Preferences.themeMode, SystemTheme.dark)
     }
 
     // The root navigator: every screen stays alive below the ones pushed over it; only the top
     // one is shown.
     Repeater {
         id: rootNavigator
-        model: App.routerProvider.rootStack
+        model: Navigation.rootStack
         delegate: Loader {
             id: screen
             required property int index
@@ -63,7 +63,7 @@ ApplicationWindow {
         z: 100
     }
     Connections {
-        target: App.errorReporter
+        target: Notices
         function onNoticeRequested(text: string) { notices.show(text) }
     }
 }

@@ -5,17 +5,17 @@
 #include "assistant/conversation_notifier.h"
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/singleton_source.h"
 #include "navigation/router.h"
 #include "offers/carousel_selection.h"
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
-#include "offers/link_opener.h"
 #include "offers/offer_categories.h"
 #include "offers/offer_chart_values.h"
+#include "offers/offer_domain.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 namespace {
@@ -27,17 +27,6 @@ AppContainer::AppContainer(AppServices &services, QObject *parent)
     , m_services(services) {}
 
 AppContainer::~AppContainer() = default;
-
-QVariantList AppContainer::navItemList() {
-    QVariantList list;
-    for (const NavItem &item : navItems())
-        list << QVariantMap{{QStringLiteral("icon"), QLatin1String(item.icon)},
-                            {QStringLiteral("activeIcon"), QLatin1String(item.activeIcon)},
-                            {QStringLiteral("name"), QLatin1String(item.name)},
-                            {QStringLiteral("path"), QLatin1String(item.path)},
-                            {QStringLiteral("title"), QLatin1String(item.title)}};
-    return list;
-}
 
 InfoNotifier *AppContainer::infoProvider() {
     if (!m_info)
@@ -145,21 +134,47 @@ AppRouter *AppContainer::routerProvider() {
     return m_router;
 }
 
+DepositDomain *AppContainer::depositDomain() {
+    if (!m_depositDomain)
+        m_depositDomain = new DepositDomain(
+            {[this] { return depositProvider(); }, [this] { return depositCategoriesProvider(); },
+             [this] { return depositChartValues(); }, [this] { return selectedDepositOfferIndex(); },
+             [this] { return autoPlayProvider(); }},
+            this);
+    return m_depositDomain;
+}
+
+CreditDomain *AppContainer::creditDomain() {
+    if (!m_creditDomain)
+        m_creditDomain = new CreditDomain(
+            {[this] { return creditProvider(); }, [this] { return creditCategoriesProvider(); },
+             [this] { return creditChartValues(); }, [this] { return selectedCreditsOfferIndex(); },
+             [this] { return autoPlayProvider(); }},
+            this);
+    return m_creditDomain;
+}
+
+namespace {
+// Installs the getter of T's singleton: the holder `get` returns from the current container.
+template<class T, class Get> void handOut(Get get) {
+    SingletonSource<T>::install([get]() -> T * {
+        AppContainer *container = AppContainer::instance();
+        return container ? get(*container) : nullptr;
+    });
+}
+} // namespace
+
 void AppContainer::setInstance(AppContainer *container) {
     s_instance = container;
+    handOut<InfoNotifier>([](AppContainer &c) { return c.infoProvider(); });
+    handOut<PreferencesNotifier>([](AppContainer &c) { return c.preferencesProvider(); });
+    handOut<ErrorReporter>([](AppContainer &c) { return c.errorReporter(); });
+    handOut<AppRouter>([](AppContainer &c) { return c.routerProvider(); });
+    handOut<ConversationNotifier>([](AppContainer &c) { return c.conversationProvider(); });
+    handOut<DepositDomain>([](AppContainer &c) { return c.depositDomain(); });
+    handOut<CreditDomain>([](AppContainer &c) { return c.creditDomain(); });
 }
 
 AppContainer *AppContainer::instance() {
-    return s_instance;
-}
-
-LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
-    AppContainer *container = AppContainer::instance();
-    return new LinkOpener(container ? container->errorReporter() : nullptr);
-}
-
-AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *) {
-    Q_ASSERT(s_instance);
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
     return s_instance;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -10,7 +8,9 @@ class AppRouter;
 class AppServices;
 class AutoPlayNotifier;
 class ConversationNotifier;
+class CreditDomain;
 class CreditNotifier;
+class DepositDomain;
 class DepositNotifier;
 class ErrorReporter;
 class OfferCategories;
@@ -21,57 +21,13 @@ class PreferencesNotifier;
 enum class SupabaseCreditCategory;
 enum class SupabaseDepositsCategory;
 template<class E> class CategoryListProvider;
-class QJSEngine;
-class QQmlEngine;
 class SelectedOfferIndex;
 
-Q_MOC_INCLUDE("navigation/router.h")
-Q_MOC_INCLUDE("profile/info_notifier.h")
-Q_MOC_INCLUDE("profile/preferences_notifier.h")
-Q_MOC_INCLUDE("core/error_reporter.h")
-Q_MOC_INCLUDE("offers/carousel_selection.h")
-Q_MOC_INCLUDE("assistant/conversation_notifier.h")
-Q_MOC_INCLUDE("offers/credit_notifier.h")
-Q_MOC_INCLUDE("offers/deposit_notifier.h")
-Q_MOC_INCLUDE("offers/offer_categories.h")
-Q_MOC_INCLUDE("offers/offer_chart_values.h")
-
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
-// QML reaches the holders through this singleton (App.infoProvider, ...).
+// QML reaches the holders through the domain singletons (Profile, Navigation, Deposits, ...),
+// which hand out the holders of the container set with setInstance().
 class AppContainer : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(App)
-    QML_SINGLETON
-    // Profile holder.
-    Q_PROPERTY(InfoNotifier *infoProvider READ infoProvider CONSTANT)
-    // Preferences holder (theme choice).
-    Q_PROPERTY(PreferencesNotifier *preferencesProvider READ preferencesProvider CONSTANT)
-    // Failures that become notices.
-    Q_PROPERTY(ErrorReporter *errorReporter READ errorReporter CONSTANT)
-    // The assistant conversation (primed on first use).
-    Q_PROPERTY(ConversationNotifier *conversationProvider READ conversationProvider CONSTANT)
-    // Position of the deposit offer the insights carousel shows.
-    Q_PROPERTY(SelectedOfferIndex *selectedDepositOfferIndex READ selectedDepositOfferIndex CONSTANT)
-    // Position of the credit-card offer the insights carousel shows.
-    Q_PROPERTY(SelectedOfferIndex *selectedCreditsOfferIndex READ selectedCreditsOfferIndex CONSTANT)
-    // Whether the carousels still turn by themselves.
-    Q_PROPERTY(AutoPlayNotifier *autoPlayProvider READ autoPlayProvider CONSTANT)
-    // Deposit offers, paged per category (a DepositNotifier).
-    Q_PROPERTY(OfferFeed *depositProvider READ depositProvider CONSTANT)
-    // Credit-card offers, paged per category (a CreditNotifier).
-    Q_PROPERTY(OfferFeed *creditProvider READ creditProvider CONSTANT)
-    // Deposit categories the backend offers.
-    Q_PROPERTY(OfferCategories *depositCategoriesProvider READ depositCategoriesProvider CONSTANT)
-    // Credit-card categories the backend offers.
-    Q_PROPERTY(OfferCategories *creditCategoriesProvider READ creditCategoriesProvider CONSTANT)
-    // Chart bars of the deposit feed's shown category.
-    Q_PROPERTY(OfferChartSeries *depositChartValues READ depositChartValues CONSTANT)
-    // Chart bars of the credit feed's shown category.
-    Q_PROPERTY(OfferChartSeries *creditChartValues READ creditChartValues CONSTANT)
-    // The navigation map.
-    Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
-    // The home shell's entries: [{icon, activeIcon, name, path, title}].
-    Q_PROPERTY(QVariantList navItems READ navItemList CONSTANT)
 
 public:
     explicit AppContainer(AppServices &services, QObject *parent = nullptr);
@@ -92,12 +48,14 @@ public:
     [[nodiscard]] OfferChartSeries *depositChartValues();
     [[nodiscard]] OfferChartSeries *creditChartValues();
     [[nodiscard]] AppRouter *routerProvider();
-    [[nodiscard]] static QVariantList navItemList();
+    // The deposit and credit-card holders as QML's offer domains.
+    [[nodiscard]] DepositDomain *depositDomain();
+    [[nodiscard]] CreditDomain *creditDomain();
 
-    // The container QML engines hand out; set before the first QML file loads.
+    // The container whose holders the QML singletons hand out; set before the first QML file
+    // loads. Null leaves the singletons without objects.
     static void setInstance(AppContainer *container);
     [[nodiscard]] static AppContainer *instance();
-    static AppContainer *create(QQmlEngine *, QJSEngine *);
 
 private:
     AppServices &m_services;
@@ -114,4 +72,6 @@ private:
     OfferChartSeries *m_depositChart = nullptr;
     OfferChartSeries *m_creditChart = nullptr;
     AppRouter *m_router = nullptr;
+    DepositDomain *m_depositDomain = nullptr;
+    CreditDomain *m_creditDomain = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "assistant/gemini_model.h"
 #include "assistant/gemini_stream.h"
 #include "core/logging.h"
+#include "core/singleton_source.h"
 #include "profile/info_notifier.h"
 
 ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemini,
@@ -24,6 +25,10 @@ ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemi
 
 ConversationNotifier::~ConversationNotifier() {
     cancelListening();
+}
+
+ConversationNotifier *ConversationNotifier::create(QQmlEngine *, QJSEngine *) {
+    return SingletonSource<ConversationNotifier>::forQml();
 }
 
 void ConversationNotifier::prime() {

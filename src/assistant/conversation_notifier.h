@@ -17,6 +17,8 @@ class GeminiChat;
 class GeminiStream;
 class GeminiModel;
 class InfoNotifier;
+class QJSEngine;
+class QQmlEngine;
 struct GeminiChunk;
 
 // The offer the carousel shows, as the assistant is told about it.
@@ -25,7 +27,7 @@ struct OfferForAssistant {
     QString textForm; // plain map notation of the offer's JSON form
 };
 
-// The assistant conversation (handle `conversationProvider`). Its state is the visible
+// The assistant conversation (QML singleton `Assistant`). Its state is the visible
 // conversation: after priming the greeting alone, then each question as typed, each followed by
 // its reply once the reply's first chunk has arrived. A published conversation never changes.
 // Priming runs when the holder is made and on every change of the profile: a new model chat with
@@ -33,8 +35,8 @@ struct OfferForAssistant {
 // Offer ids already sent survive priming.
 class ConversationNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by the application container")
+    QML_NAMED_ELEMENT(Assistant)
+    QML_SINGLETON
     // The visible conversation, one row per entry (roles: role, text, fromUser, mark,
     // failureText, canRetry).
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
@@ -47,6 +49,8 @@ public:
     ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ActiveOfferSource activeOffer,
                          QObject *parent = nullptr);
     ~ConversationNotifier() override;
+    // The conversation of the current run (see SingletonSource).
+    static ConversationNotifier *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const Conversation &state() const { return m_state; }
     [[nodiscard]] ConversationListModel *entries() const { return m_entries; }

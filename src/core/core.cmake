@@ -11,9 +11,12 @@ quorvane_files(core
     iso_date_time.cpp iso_date_time.h
     json_string_cap.cpp json_string_cap.h
     logging.cpp logging.h
+    notices_singleton.cpp notices_singleton.h
     pagination.h
     result.h
     single_instance.cpp single_instance.h
+    singleton_source.h
     store_service.cpp store_service.h
     string_extensions.cpp string_extensions.h
+    watched_input.h
 )

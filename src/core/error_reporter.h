@@ -5,11 +5,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // Where every failure of an operation started from the UI ends up unless it becomes a state:
-// one log line in the subsystem's category, and a transient notice with a fixed text.
+// one log line in the subsystem's category, and a transient notice with a fixed text. QML sees
+// the reporter of the current run as the singleton `Notices` (core/notices_singleton.h).
 class ErrorReporter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by the application container")
 public:
     using QObject::QObject;
 

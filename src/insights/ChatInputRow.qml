@@ -19,7 +19,7 @@ RowLayout {
 
     HintText {
         id: hintText
-        info: App.infoProvider
+        info: Profile
     }
     // The hint list is fixed after the first frame this row shows.
     Connections {

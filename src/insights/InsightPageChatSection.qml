@@ -18,8 +18,9 @@ ColumnLayout {
 
     InsightChat {
         id: insightChat
-        conversation: App.conversationProvider
-        autoPlay: App.autoPlayProvider
+        conversation: Assistant
+        // Both offer domains share one switch: sending a question stops whichever carousel shows.
+        autoPlay: Deposits.autoPlay
     }
 
     Item {
@@ -31,7 +32,7 @@ ColumnLayout {
             anchors.fill: parent
             clip: true
             spacing: 8
-            model: App.conversationProvider.entries
+            model: Assistant.entries
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             bottomMargin: 20
@@ -81,7 +82,7 @@ ColumnLayout {
         }
 
         Connections {
-            target: App.conversationProvider
+            target: Assistant
             function onStateChanged() { list.requestFollow() }
         }
         Connections {

@@ -4,9 +4,10 @@ import Quorvane
 
 // The credit-card offers strip of the insights page (pages at 0.9 of the width).
 OfferStrip {
-    feed: App.creditProvider
-    categories: App.creditCategoriesProvider
-    selection: App.selectedCreditsOfferIndex
+    feed: Credits.feed
+    categories: Credits.categories
+    selection: Credits.selection
+    autoPlay: Credits.autoPlay
     pageFraction: 0.9
     credit: true
 }

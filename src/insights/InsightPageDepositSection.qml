@@ -4,9 +4,10 @@ import Quorvane
 
 // The deposit offers strip of the insights page (pages at 0.95 of the width).
 OfferStrip {
-    feed: App.depositProvider
-    categories: App.depositCategoriesProvider
-    selection: App.selectedDepositOfferIndex
+    feed: Deposits.feed
+    categories: Deposits.categories
+    selection: Deposits.selection
+    autoPlay: Deposits.autoPlay
     pageFraction: 0.95
     credit: false
 }

@@ -18,8 +18,8 @@ Page {
 
         Loader {
             Layout.fillWidth: true
-            source: App.infoProvider.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
-                                                                        : "InsightPageDepositSection.qml"
+            source: Profile.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
+                                                               : "InsightPageDepositSection.qml"
         }
         InsightPageChatSection {
             Layout.fillWidth: true

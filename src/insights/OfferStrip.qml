@@ -12,6 +12,7 @@ FocusScope {
     required property OfferFeed feed
     required property OfferCategories categories
     required property SelectedOfferIndex selection
+    required property AutoPlayNotifier autoPlay
     required property real pageFraction
     // Credit-card cards rather than deposit cards.
     required property bool credit
@@ -31,7 +32,7 @@ FocusScope {
         feed: root.feed
         categories: root.categories
         selection: root.selection
-        autoPlay: App.autoPlayProvider
+        autoPlay: root.autoPlay
         onRestoreRequested: position => view.restore(position)
     }
 
@@ -94,7 +95,7 @@ FocusScope {
     Timer {
         interval: offers.autoPlayInterval
         repeat: true
-        running: App.autoPlayProvider.value && root.visible && !press.active && !view.moving
+        running: root.autoPlay.value && root.visible && !press.active && !view.moving
                  && offers.count > 1
         onTriggered: view.currentIndex = offers.autoPlayTarget(view.currentIndex)
     }

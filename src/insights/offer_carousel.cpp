@@ -1,5 +1,6 @@
 #include "insights/offer_carousel.h"
 
+#include "core/watched_input.h"
 #include "offers/carousel_offers.h"
 #include "offers/carousel_selection.h"
 #include "offers/credit_notifier.h"
@@ -62,13 +63,8 @@ QHash<int, QByteArray> OfferCarousel::roleNames() const {
 }
 
 void OfferCarousel::setFeed(OfferFeed *feed) {
-    if (m_feed == feed)
+    if (!setWatchedInput(m_feed, feed, this, &OfferFeed::stateChanged, &OfferCarousel::rebuild))
         return;
-    if (m_feed)
-        m_feed->disconnect(this);
-    m_feed = feed;
-    if (m_feed)
-        connect(m_feed, &OfferFeed::stateChanged, this, &OfferCarousel::rebuild);
     rebuild();
     emit feedChanged();
 }

@@ -22,15 +22,15 @@ Page {
             anchors.centerIn: parent
             spacing: 8
             Repeater {
-                model: App.navItems
+                model: Navigation.navItems
                 delegate: NavBarItem {
                     required property int index
                     required property var modelData
                     iconName: modelData.icon
                     activeIconName: modelData.activeIcon
                     title: modelData.title
-                    selected: App.routerProvider.selectedNavIndex === index
-                    onActivated: App.routerProvider.goToNavItem(index)
+                    selected: Navigation.selectedNavIndex === index
+                    onActivated: Navigation.goToNavItem(index)
                 }
             }
         }
@@ -39,6 +39,6 @@ Page {
     Loader {
         id: screen
         anchors.fill: parent
-        source: App.routerProvider.shellSource
+        source: Navigation.shellSource
     }
 }

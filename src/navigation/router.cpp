@@ -1,6 +1,7 @@
 #include "navigation/router.h"
 
 #include "core/logging.h"
+#include "core/singleton_source.h"
 
 namespace {
 // Screens are files of the QML module; the views load them by absolute URL.
@@ -72,6 +73,10 @@ AppRouter::AppRouter(std::function<bool()> isFilled, QObject *parent)
     go(QStringLiteral("OnboardingPage"));
 }
 
+AppRouter *AppRouter::create(QQmlEngine *, QJSEngine *) {
+    return SingletonSource<AppRouter>::forQml();
+}
+
 const RouteDef *AppRouter::redirect(const RouteDef *target) const {
     // Only "/" itself is redirected; /info and /info/csv_edit stay reachable to edit a profile.
     if (QLatin1String(target->fullPath) == QLatin1String("/") && m_isFilled && m_isFilled())
@@ -126,6 +131,17 @@ bool AppRouter::pop() {
     stack.removeLast();
     apply(std::move(stack));
     return true;
+}
+
+QVariantList AppRouter::navItemList() {
+    QVariantList list;
+    for (const NavItem &item : navItems())
+        list << QVariantMap{{QStringLiteral("icon"), QLatin1String(item.icon)},
+                            {QStringLiteral("activeIcon"), QLatin1String(item.activeIcon)},
+                            {QStringLiteral("name"), QLatin1String(item.name)},
+                            {QStringLiteral("path"), QLatin1String(item.path)},
+                            {QStringLiteral("title"), QLatin1String(item.title)}};
+    return list;
 }
 
 bool AppRouter::goToNavItem(int index) {

@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
+
 // The screens open on the root navigator, bottom to top. Consecutive shell screens are one
 // "HomeShell" row whose current screen is AppRouter::shellSource. Rows change one by one, so a
 // view keeps the screens below a push alive.
@@ -38,13 +41,13 @@ private:
     QList<Row> m_rows;
 };
 
-// The navigation map (handle `routerProvider`): go, push with an extra, pop, and the one
+// The navigation map (QML singleton `Navigation`): go, push with an extra, pop, and the one
 // redirect that takes a complete profile from "/" to "/insights". Plain C++; QML renders
-// rootStack and shellSource.
+// rootStack and shellSource, and the home shell's bar from navItems.
 class AppRouter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by the application container")
+    QML_NAMED_ELEMENT(Navigation)
+    QML_SINGLETON
     // Full path of the screen on top.
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     // Screens on the root navigator.
@@ -55,10 +58,14 @@ class AppRouter : public QObject {
     // Index in navItems of the shell entry selected by the shell's location, or -1.
     Q_PROPERTY(int selectedNavIndex READ selectedNavIndex NOTIFY shellChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY locationChanged)
+    // The home shell's entries: [{icon, activeIcon, name, path, title}].
+    Q_PROPERTY(QVariantList navItems READ navItemList CONSTANT)
 
 public:
     // `isFilled` is read at the moment of each navigation that reaches "/".
     explicit AppRouter(std::function<bool()> isFilled, QObject *parent = nullptr);
+    // The router of the current run (see SingletonSource).
+    static AppRouter *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] QString location() const;
     [[nodiscard]] RootStackModel *rootStack() { return &m_model; }
@@ -67,6 +74,7 @@ public:
     [[nodiscard]] QString shellLocation() const;
     [[nodiscard]] int selectedNavIndex() const;
     [[nodiscard]] bool canPop() const { return m_stack.size() > 1; }
+    [[nodiscard]] static QVariantList navItemList();
 
     // The location becomes the route's full path; screens not part of it are removed.
     Q_INVOKABLE bool go(const QString &name, const QVariant &extra = {});

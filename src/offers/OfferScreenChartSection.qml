@@ -7,7 +7,7 @@ import Quorvane
 Item {
     id: section
 
-    // The chart series (App.depositChartValues or App.creditChartValues).
+    // The chart series (Deposits.series or Credits.series).
     required property OfferChartSeries series
 
     implicitHeight: width / layout.aspectRatio

@@ -1,5 +1,7 @@
 #include "offers/bar_chart_model.h"
 
+#include "core/watched_input.h"
+
 #include <algorithm>
 
 BarChartModel::BarChartModel(QObject *parent)
@@ -44,13 +46,8 @@ QHash<int, QByteArray> BarChartModel::roleNames() const {
 }
 
 void BarChartModel::setSeries(OfferChartSeries *series) {
-    if (series == m_series)
+    if (!setWatchedInput(m_series, series, this, &OfferChartSeries::valuesChanged, &BarChartModel::relayout))
         return;
-    if (m_series)
-        disconnect(m_series, nullptr, this, nullptr);
-    m_series = series;
-    if (m_series)
-        connect(m_series, &OfferChartSeries::valuesChanged, this, &BarChartModel::relayout);
     emit seriesChanged();
     relayout();
 }

@@ -20,7 +20,7 @@
 class BarChartModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    // The series drawn (App.depositChartValues or App.creditChartValues).
+    // The series drawn (Deposits.series or Credits.series).
     Q_PROPERTY(OfferChartSeries *series READ series WRITE setSeries NOTIFY seriesChanged REQUIRED)
     // Width of the window the chart is in: decides the size class.
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)

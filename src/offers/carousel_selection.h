@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // Position of the offer a carousel shows, in that carousel's sequence of distinct offers
-// (handles `selectedDepositOfferIndex` and `selectedCreditsOfferIndex`). Starts at 0; kept for
+// (`Deposits.selection` and `Credits.selection`). Starts at 0; kept for
 // the whole run, whatever the feeds or the profile do.
 class SelectedOfferIndex : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ private:
     int m_value = 0;
 };
 
-// Whether the offer carousels still turn by themselves (handle `autoPlayProvider`).
+// Whether the offer carousels still turn by themselves (`autoPlay` of both offer domains).
 // Invariant: it starts on and, once off, stays off for the rest of the run.
 class AutoPlayNotifier : public QObject {
     Q_OBJECT

@@ -33,7 +33,7 @@ struct CreditFeedTraits {
     }
 };
 
-// Credit-card offers (handle `creditProvider`), paged per category, for the profile's customer
+// Credit-card offers (`Credits.feed`), paged per category, for the profile's customer
 // type.
 class CreditNotifier final : public PaginatedAsyncNotifier<CreditFeedTraits> {
 public:

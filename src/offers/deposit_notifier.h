@@ -31,7 +31,7 @@ struct DepositFeedTraits {
     [[nodiscard]] static SupabaseDepositsCategory initialCategory(const InfoState &info);
 };
 
-// Deposit offers (handle `depositProvider`), paged per category, for the profile's customer type.
+// Deposit offers (`Deposits.feed`), paged per category, for the profile's customer type.
 class DepositNotifier final : public PaginatedAsyncNotifier<DepositFeedTraits> {
 public:
     using PaginatedAsyncNotifier::PaginatedAsyncNotifier;

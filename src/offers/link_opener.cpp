@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/singleton_source.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -53,6 +54,10 @@ QString escapeInvisible(const QString &text) {
     return out;
 }
 } // namespace
+
+LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
+    return new LinkOpener(SingletonSource<ErrorReporter>::current());
+}
 
 std::optional<QUrl> LinkOpener::openableUrl(const QString &link) {
     const QUrl url(link.trimmed(), QUrl::StrictMode);

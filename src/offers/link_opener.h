@@ -25,7 +25,7 @@ class LinkOpener : public QObject {
     Q_PROPERTY(QFont linkFont READ linkFont CONSTANT)
 public:
     explicit LinkOpener(ErrorReporter *errors, QObject *parent = nullptr);
-    // Made for QML with the application's error reporter (defined where the container is).
+    // Made for QML with the error reporter of the current run.
     static LinkOpener *create(QQmlEngine *, QJSEngine *);
 
     // The URL `link` names when it may be opened: a well-formed http/https URL with a host and

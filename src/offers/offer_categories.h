@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-// What QML sees of a category list (handles `depositCategoriesProvider`,
-// `creditCategoriesProvider`).
+// What QML sees of a category list (`Deposits.categories`, `Credits.categories`).
 class OfferCategories : public QObject {
     Q_OBJECT
     QML_ELEMENT

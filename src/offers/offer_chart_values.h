@@ -47,7 +47,7 @@ public:
 [[nodiscard]] QList<OfferChartValue> creditChartSeries(const AsyncValue<CreditState> &feed,
                                                        QRgb fallback = offerChartFallbackColor);
 
-// A chart series that follows a feed (handles `depositChartValues`, `creditChartValues`): it is
+// A chart series that follows a feed (`Deposits.series`, `Credits.series`): it is
 // recomputed on every new value of the feed and published when it changed.
 class OfferChartSeries : public QObject {
     Q_OBJECT

@@ -10,7 +10,7 @@
 // How many offers the rankings page shows as cards before "See all".
 inline constexpr int topOfferCount = 2;
 
-// What QML sees of an offer feed (handles `depositProvider`, `creditProvider`): flags of the
+// What QML sees of an offer feed (`Deposits.feed`, `Credits.feed`): flags of the
 // feed's asynchronous value, the shown category, its paging and the offers of the current data.
 // The typed state lives in the concrete feed (PaginatedAsyncNotifier).
 class OfferFeed : public QObject {

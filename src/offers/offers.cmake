@@ -20,6 +20,7 @@ quorvane_files(holders
     deposit_notifier.cpp deposit_notifier.h
     offer_categories.cpp offer_categories.h
     offer_chart_values.cpp offer_chart_values.h
+    offer_domain.cpp offer_domain.h
     offer_feed.cpp offer_feed.h
     offer_list_model.cpp offer_list_model.h
     paginated_async_notifier.h

@@ -30,8 +30,8 @@ Page {
 
     InfoPager {
         id: questionPager
-        profile: App.infoProvider
-        router: App.routerProvider
+        profile: Profile
+        router: Navigation
         position: view.contentX / Math.max(1, view.width)
         onTurnRequested: index => root.turnTo(index)
     }

@@ -17,7 +17,7 @@ FocusScope {
 
     AnswerButtons {
         id: answers
-        profile: App.infoProvider
+        profile: Profile
         pager: root.pager
     }
 

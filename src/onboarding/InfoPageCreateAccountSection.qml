@@ -17,9 +17,9 @@ FocusScope {
 
     CreateAccountQuestion {
         id: question
-        profile: App.infoProvider
+        profile: Profile
         pager: root.pager
-        notices: App.errorReporter
+        notices: Notices
     }
 
     ColumnLayout {

@@ -18,10 +18,10 @@ FocusScope {
 
     FindBankQuestion {
         id: question
-        profile: App.infoProvider
+        profile: Profile
         pager: root.pager
-        router: App.routerProvider
-        notices: App.errorReporter
+        router: Navigation
+        notices: Notices
     }
 
     ColumnLayout {

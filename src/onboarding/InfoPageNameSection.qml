@@ -17,7 +17,7 @@ FocusScope {
 
     NameQuestion {
         id: question
-        profile: App.infoProvider
+        profile: Profile
         pager: root.pager
     }
 

@@ -17,9 +17,9 @@ FocusScope {
 
     StatementImport {
         id: importer
-        profile: App.infoProvider
-        router: App.routerProvider
-        notices: App.errorReporter
+        profile: Profile
+        router: Navigation
+        notices: Notices
         shown: root.visible
         onFocusUploadRequested: upload.forceActiveFocus()
         onDialogRequested: dialog.open()

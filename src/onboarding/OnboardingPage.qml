@@ -65,7 +65,7 @@ Page {
             text: qsTr("Try now")
             contentColor: root.textColor
             outlineColor: root.textColor
-            onClicked: App.routerProvider.go("InfoPage")
+            onClicked: Navigation.go("InfoPage")
         }
         Item { Layout.fillHeight: true }
         Row {

@@ -1,5 +1,6 @@
 #include "onboarding/info_pager.h"
 
+#include "core/watched_input.h"
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 
@@ -21,13 +22,8 @@ QStringList InfoPager::sectionsFor(std::optional<bool> hasBankAccount) {
 }
 
 void InfoPager::setProfile(InfoNotifier *profile) {
-    if (m_profile == profile)
+    if (!setWatchedInput(m_profile, profile, this, &InfoNotifier::stateChanged, &InfoPager::updateSections))
         return;
-    if (m_profile)
-        disconnect(m_profile, nullptr, this, nullptr);
-    m_profile = profile;
-    if (m_profile)
-        connect(m_profile, &InfoNotifier::stateChanged, this, &InfoPager::updateSections);
     updateSections();
     emit profileChanged();
 }

@@ -1,18 +1,15 @@
 #include "onboarding/profile_questions.h"
 
 #include "core/error_reporter.h"
+#include "core/watched_input.h"
 #include "navigation/router.h"
 #include "onboarding/info_pager.h"
 #include "profile/info_notifier.h"
 
 void QuestionSection::setProfile(InfoNotifier *profile) {
-    if (m_profile == profile)
+    if (!setWatchedInput(m_profile, profile, this, &InfoNotifier::stateChanged,
+                         &QuestionSection::answersChanged))
         return;
-    if (m_profile)
-        disconnect(m_profile, nullptr, this, nullptr);
-    m_profile = profile;
-    if (m_profile)
-        connect(m_profile, &InfoNotifier::stateChanged, this, &QuestionSection::answersChanged);
     emit profileChanged();
     emit answersChanged();
 }

@@ -2,7 +2,12 @@
 
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/singleton_source.h"
 #include "profile/info_record.h"
+
+InfoNotifier *InfoNotifier::create(QQmlEngine *, QJSEngine *) {
+    return SingletonSource<InfoNotifier>::forQml();
+}
 
 InfoNotifier::InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *parent)
     : QObject(parent)

@@ -9,15 +9,17 @@
 
 class StoreService;
 class ErrorReporter;
+class QJSEngine;
+class QQmlEngine;
 
-// Holder of the profile record (handle `infoProvider`). Loads record 0 of "InfoState" once,
+// Holder of the profile record (QML singleton `Profile`). Loads record 0 of "InfoState" once,
 // publishes every change and saves it at once. A save never overwrites a record that changed in
 // the store since this holder last read or wrote it (another holder on the same file, another
 // process): the holder takes that record instead and says so.
 class InfoNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by the application container")
+    QML_NAMED_ELEMENT(Profile)
+    QML_SINGLETON
     // The current profile record.
     Q_PROPERTY(InfoState state READ state NOTIFY stateChanged)
     // Whether the profile is complete (decides the first screen).
@@ -26,6 +28,8 @@ public:
     // Build step: reads record 0 from the store. Throws StoreError when the store is not open;
     // a missing record gives an empty profile (id 0) that is not written until the first change.
     InfoNotifier(StoreService &store, ErrorReporter &errors, QObject *parent = nullptr);
+    // The holder of the current run (see SingletonSource).
+    static InfoNotifier *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const InfoState &state() const { return m_state; }
     [[nodiscard]] bool isFilled() const { return m_state.isFilled(); }

@@ -1,6 +1,7 @@
 #include "profile/preferences_notifier.h"
 
 #include "core/logging.h"
+#include "core/singleton_source.h"
 
 QString themeChoiceName(ThemeChoice choice) {
     switch (choice) {
@@ -41,6 +42,10 @@ const PreferencesState &PreferencesState::defaults() {
 
 size_t qHash(const PreferencesState &state, size_t seed) {
     return qHashMulti(seed, state.id, int(state.themeMode));
+}
+
+PreferencesNotifier *PreferencesNotifier::create(QQmlEngine *, QJSEngine *) {
+    return SingletonSource<PreferencesNotifier>::forQml();
 }
 
 PreferencesNotifier::PreferencesNotifier(StoreService &store, QObject *parent)

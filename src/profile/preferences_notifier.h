@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QJSEngine;
+class QQmlEngine;
+
 // The preferences record, always id 0.
 struct PreferencesState {
     qint64 id = 0;
@@ -27,17 +30,19 @@ struct PreferencesState {
 [[nodiscard]] size_t qHash(const PreferencesState &state, size_t seed = 0);
 [[nodiscard]] QString themeChoiceName(ThemeChoice choice); // "system", "light", "dark"
 
-// Holder of the preferences record (handle `preferencesProvider`).
+// Holder of the preferences record (QML singleton `Preferences`).
 class PreferencesNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by the application container")
+    QML_NAMED_ELEMENT(Preferences)
+    QML_SINGLETON
     // The theme the user chose: ThemeChoice.System, Light or Dark.
     Q_PROPERTY(ThemeChoiceNs::Value themeMode READ themeMode WRITE setThemeMode NOTIFY themeModeChanged)
 public:
     // Build step: reads record 0, storing the default record on first run. Never fails: a store
     // that cannot be used is logged and the default record is used.
     PreferencesNotifier(StoreService &store, QObject *parent = nullptr);
+    // The holder of the current run (see SingletonSource).
+    static PreferencesNotifier *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const PreferencesState &state() const { return m_state; }
     [[nodiscard]] ThemeChoice themeMode() const { return m_state.themeMode; }

@@ -4,9 +4,9 @@ import Quorvane
 // Every credit-card offer of the shown category.
 OfferExpandedList {
     title: qsTr("Credits offers")
-    feed: App.creditProvider
-    categories: App.creditCategoriesProvider
-    series: App.creditChartValues
+    feed: Credits.feed
+    categories: Credits.categories
+    series: Credits.series
     errorText: qsTr("An error occurred while getting credit card offers")
     emptyText: qsTr("No credit card offers found")
     showsDeposits: false

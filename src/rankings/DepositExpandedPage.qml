@@ -4,9 +4,9 @@ import Quorvane
 // Every deposit offer of the shown category.
 OfferExpandedList {
     title: qsTr("Deposit Offers")
-    feed: App.depositProvider
-    categories: App.depositCategoriesProvider
-    series: App.depositChartValues
+    feed: Deposits.feed
+    categories: Deposits.categories
+    series: Deposits.series
     errorText: qsTr("An error occurred while getting deposit offers")
     emptyText: qsTr("No deposits offers found")
     showsDeposits: true

@@ -42,8 +42,8 @@ Page {
                 font.family: Fonts.iconFamily
                 font.pixelSize: 24
                 Accessible.name: qsTr("Back")
-                onClicked: App.routerProvider.pop()
-                Accessible.onPressAction: App.routerProvider.pop()
+                onClicked: Navigation.pop()
+                Accessible.onPressAction: Navigation.pop()
             }
             QvHeading {
                 Layout.fillWidth: true

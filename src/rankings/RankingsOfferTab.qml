@@ -62,7 +62,7 @@ Flickable {
             visible: tabModel.showsSeeAll
             text: qsTr("See all")
             leadingIcon: "expand_more"
-            onClicked: App.routerProvider.push(tab.expandedRoute)
+            onClicked: Navigation.push(tab.expandedRoute)
         }
     }
 }

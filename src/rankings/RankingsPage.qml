@@ -11,7 +11,7 @@ Page {
 
     RankingsPageModel {
         id: page
-        info: App.infoProvider
+        info: Profile
     }
 
     Loader {

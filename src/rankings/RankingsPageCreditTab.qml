@@ -3,9 +3,9 @@ import Quorvane
 
 // Credit-card offers on the rankings page.
 RankingsOfferTab {
-    feed: App.creditProvider
-    categories: App.creditCategoriesProvider
-    series: App.creditChartValues
+    feed: Credits.feed
+    categories: Credits.categories
+    series: Credits.series
     expandedRoute: "CreditsExpandedPage"
     card: CreditsItem {
         width: parent ? parent.width : 0

@@ -3,9 +3,9 @@ import Quorvane
 
 // Deposit offers on the rankings page.
 RankingsOfferTab {
-    feed: App.depositProvider
-    categories: App.depositCategoriesProvider
-    series: App.depositChartValues
+    feed: Deposits.feed
+    categories: Deposits.categories
+    series: Deposits.series
     expandedRoute: "DepositExpandedPage"
     card: DepositItem {
         width: parent ? parent.width : 0

@@ -26,7 +26,7 @@ Flickable {
         QvOutlinedButton {
             text: qsTr("Answer the profile questions")
             leadingIcon: "person_outline"
-            onClicked: App.routerProvider.go("InfoPage")
+            onClicked: Navigation.go("InfoPage")
         }
     }
 }

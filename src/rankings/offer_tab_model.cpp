@@ -1,5 +1,6 @@
 #include "rankings/offer_tab_model.h"
 
+#include "core/watched_input.h"
 #include "offers/offer_categories.h"
 #include "offers/offer_feed.h"
 #include "profile/info_notifier.h"
@@ -62,25 +63,16 @@ OfferTabModel::OfferTabModel(QObject *parent)
     : QObject(parent) {}
 
 void OfferTabModel::setFeed(OfferFeed *feed) {
-    if (feed == m_feed)
+    if (!setWatchedInput(m_feed, feed, this, &OfferFeed::stateChanged, &OfferTabModel::refresh))
         return;
-    if (m_feed)
-        disconnect(m_feed, nullptr, this, nullptr);
-    m_feed = feed;
-    if (m_feed)
-        connect(m_feed, &OfferFeed::stateChanged, this, &OfferTabModel::refresh);
     emit feedChanged();
     refresh();
 }
 
 void OfferTabModel::setCategories(OfferCategories *categories) {
-    if (categories == m_categories)
+    if (!setWatchedInput(m_categories, categories, this, &OfferCategories::stateChanged,
+                         &OfferTabModel::refresh))
         return;
-    if (m_categories)
-        disconnect(m_categories, nullptr, this, nullptr);
-    m_categories = categories;
-    if (m_categories)
-        connect(m_categories, &OfferCategories::stateChanged, this, &OfferTabModel::refresh);
     emit categoriesChanged();
     refresh();
 }
@@ -132,13 +124,8 @@ void OfferTabModel::refresh() {
 }
 
 void RankingsPageModel::setInfo(InfoNotifier *info) {
-    if (info == m_info)
+    if (!setWatchedInput(m_info, info, this, &InfoNotifier::stateChanged, &RankingsPageModel::refresh))
         return;
-    if (m_info)
-        disconnect(m_info, nullptr, this, nullptr);
-    m_info = info;
-    if (m_info)
-        connect(m_info, &InfoNotifier::stateChanged, this, &RankingsPageModel::refresh);
     emit infoChanged();
     refresh();
 }

@@ -48,9 +48,9 @@ private:
 class OfferTabModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The feed shown (App.depositProvider or App.creditProvider).
+    // The feed shown (Deposits.feed or Credits.feed).
     Q_PROPERTY(OfferFeed *feed READ feed WRITE setFeed NOTIFY feedChanged REQUIRED)
-    // Its category list (App.depositCategoriesProvider or App.creditCategoriesProvider).
+    // Its category list (Deposits.categories or Credits.categories).
     Q_PROPERTY(
         OfferCategories *categories READ categories WRITE setCategories NOTIFY categoriesChanged REQUIRED)
     // The chips; shown only while the category list holds data.
@@ -108,7 +108,7 @@ public:
     Q_ENUM(Content)
 
 private:
-    // The profile holder (App.infoProvider).
+    // The profile holder (Profile).
     Q_PROPERTY(InfoNotifier *info READ info WRITE setInfo NOTIFY infoChanged REQUIRED)
     // Content for the profile's bankAccounts; follows every change of it at once.
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)

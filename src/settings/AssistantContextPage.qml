@@ -18,7 +18,7 @@ Page {
 
     AssistantContextModel {
         id: context
-        info: App.infoProvider
+        info: Profile
     }
 
     Flickable {

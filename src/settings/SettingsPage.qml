@@ -15,9 +15,9 @@ Page {
 
     SettingsModel {
         id: settingsModel
-        info: App.infoProvider
-        preferences: App.preferencesProvider
-        router: App.routerProvider
+        info: Profile
+        preferences: Preferences
+        router: Navigation
     }
 
     Flickable {

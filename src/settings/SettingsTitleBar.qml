@@ -30,8 +30,8 @@ ToolBar {
                 name: "arrow_back"
                 color: Theme.current.onSurface
             }
-            onClicked: App.routerProvider.pop()
-            Accessible.onPressAction: App.routerProvider.pop()
+            onClicked: Navigation.pop()
+            Accessible.onPressAction: Navigation.pop()
         }
         QvHeading {
             Layout.fillWidth: true

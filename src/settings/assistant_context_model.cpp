@@ -1,6 +1,7 @@
 #include "settings/assistant_context_model.h"
 
 #include "assistant/conversation_texts.h"
+#include "core/watched_input.h"
 #include "profile/info_notifier.h"
 
 #include <QClipboard>
@@ -14,13 +15,8 @@ InfoNotifier *AssistantContextModel::info() const {
 }
 
 void AssistantContextModel::setInfo(InfoNotifier *info) {
-    if (m_info == info)
+    if (!setWatchedInput(m_info, info, this, &InfoNotifier::stateChanged, &AssistantContextModel::update))
         return;
-    if (m_info)
-        disconnect(m_info, nullptr, this, nullptr);
-    m_info = info;
-    if (m_info)
-        connect(m_info, &InfoNotifier::stateChanged, this, &AssistantContextModel::update);
     update();
     emit infoChanged();
 }

@@ -1,6 +1,7 @@
 #include "settings/settings_model.h"
 
 #include "core/string_extensions.h"
+#include "core/watched_input.h"
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
@@ -55,26 +56,16 @@ AppRouter *SettingsModel::router() const {
 }
 
 void SettingsModel::setInfo(InfoNotifier *info) {
-    if (m_info == info)
+    if (!setWatchedInput(m_info, info, this, &InfoNotifier::stateChanged, &SettingsModel::updateProfile))
         return;
-    if (m_info)
-        disconnect(m_info, nullptr, this, nullptr);
-    m_info = info;
-    if (m_info)
-        connect(m_info, &InfoNotifier::stateChanged, this, &SettingsModel::updateProfile);
     updateProfile();
     emit infoChanged();
 }
 
 void SettingsModel::setPreferences(PreferencesNotifier *preferences) {
-    if (m_preferences == preferences)
+    if (!setWatchedInput(m_preferences, preferences, this, &PreferencesNotifier::themeModeChanged,
+                         &SettingsModel::themeIndexChanged))
         return;
-    if (m_preferences)
-        disconnect(m_preferences, nullptr, this, nullptr);
-    m_preferences = preferences;
-    if (m_preferences)
-        connect(m_preferences, &PreferencesNotifier::themeModeChanged, this,
-                &SettingsModel::themeIndexChanged);
     emit preferencesChanged();
     emit themeIndexChanged();
 }

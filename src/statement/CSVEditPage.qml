@@ -19,8 +19,8 @@ Page {
     CsvEditModel {
         id: editor
         file: root.extra
-        profile: App.infoProvider
-        router: App.routerProvider
+        profile: Profile
+        router: Navigation
     }
 
     header: ToolBar {
@@ -31,8 +31,8 @@ Page {
                 text: qsTr("Back")
                 display: AbstractButton.IconOnly
                 Accessible.name: text
-                onClicked: App.routerProvider.pop()
-                Accessible.onPressAction: App.routerProvider.pop()
+                onClicked: Navigation.pop()
+                Accessible.onPressAction: Navigation.pop()
                 contentItem: MaterialIcon {
                     name: "arrow_back"
                     size: 24

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/watched_input.h"
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "statement/statement_file.h"
@@ -12,19 +13,14 @@ StatementImport::StatementImport(QObject *parent)
     : QObject(parent) {}
 
 void StatementImport::setProfile(InfoNotifier *profile) {
-    if (m_profile == profile)
-        return;
-    if (m_profile)
-        disconnect(m_profile, nullptr, this, nullptr);
-    m_profile = profile;
     const auto updateStatement = [this] {
         if (canContinue() != m_canContinue) {
             m_canContinue = canContinue();
             emit statementChanged();
         }
     };
-    if (m_profile)
-        connect(m_profile, &InfoNotifier::stateChanged, this, updateStatement);
+    if (!setWatchedInput(m_profile, profile, this, &InfoNotifier::stateChanged, updateStatement))
+        return;
     emit profileChanged();
     updateStatement();
 }

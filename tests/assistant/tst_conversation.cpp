@@ -346,7 +346,7 @@ private slots:
     }
 
     // What the chat view binds to: the rows of the conversation, sendMessage and autoplay, all
-    // reached from QML through the App singleton.
+    // reached from QML through the Assistant and Deposits singletons.
     void reachableFromQml() {
         setProfile(adaProfile);
         QQmlEngine engine;
@@ -355,11 +355,11 @@ private slots:
             import QtQml
             import Quorvane
             QtObject {
-                property int rows: App.conversationProvider.entries.rowCount()
-                property bool autoPlay: App.autoPlayProvider.value
-                property int depositIndex: App.selectedDepositOfferIndex.value
-                function ask(question) { App.conversationProvider.sendMessage(question) }
-                function stopAutoPlay() { App.autoPlayProvider.value = false }
+                property int rows: Assistant.entries.rowCount()
+                property bool autoPlay: Deposits.autoPlay.value
+                property int depositIndex: Deposits.selection.value
+                function ask(question) { Assistant.sendMessage(question) }
+                function stopAutoPlay() { Deposits.autoPlay.value = false }
             })",
                           QUrl());
         std::unique_ptr<QObject> view(component.create());

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-// What later screens bind to: the handles on App, the feed's offers model and flags, the chart
-// bars and the category chips, all read from QML.
+// What later screens bind to: the Deposits and Credits singletons, the feed's offers model and
+// flags, the chart bars and the category chips, all read from QML.
 class TestCatalogueQml : public QObject {
     Q_OBJECT
 
@@ -30,21 +30,21 @@ import QtQuick
 import Quorvane
 
 Item {
-    readonly property OfferFeed feed: App.depositProvider
-    readonly property bool ready: !feed.isLoading && feed.hasCurrentData && App.depositCategoriesProvider.hasData
+    readonly property OfferFeed feed: Deposits.feed
+    readonly property bool ready: !feed.isLoading && feed.hasCurrentData && Deposits.categories.hasData
     readonly property string category: feed.currentCategory
     readonly property int count: feed.offers.count
-    readonly property int bars: App.depositChartValues.count
-    readonly property string firstTooltip: bars > 0 ? App.depositChartValues.values[0].tooltip : ""
-    readonly property int chips: App.depositCategoriesProvider.distinctCategories.length
-    readonly property string firstChip: chips > 0 ? App.depositCategoriesProvider.distinctCategories[0].label : ""
-    readonly property int credits: App.creditProvider.offers.count
+    readonly property int bars: Deposits.series.count
+    readonly property string firstTooltip: bars > 0 ? Deposits.series.values[0].tooltip : ""
+    readonly property int chips: Deposits.categories.distinctCategories.length
+    readonly property string firstChip: chips > 0 ? Deposits.categories.distinctCategories[0].label : ""
+    readonly property int credits: Credits.feed.offers.count
     property int delegates: 0
     property string firstName
     property string firstFigure
     property string firstCreditFigure
     Repeater {
-        model: App.depositProvider.offers
+        model: Deposits.feed.offers
         delegate: Item {
             required property int index
             required property string tooltip
@@ -61,7 +61,7 @@ Item {
         }
     }
     Repeater {
-        model: App.creditProvider.offers
+        model: Credits.feed.offers
         delegate: Item {
             required property int index
             required property string figureText

@@ -17,7 +17,7 @@ TestCase {
 
     function openApp(): var {
         Harness.setProfile("asset")
-        App.routerProvider.go("InsightsPage")
+        Navigation.go("InsightsPage")
         const window = createTemporaryObject(mainApp, testCase)
         tryVerify(() => Harness.findByName(window, "InsightsPage") !== null)
         return window
@@ -34,12 +34,12 @@ TestCase {
     function test_entryPressChangesTheScreen(data) {
         const window = openApp()
         if (data.tag === "Insights")
-            App.routerProvider.go("SettingsPage")
+            Navigation.go("SettingsPage")
         const entry = Harness.findByName(window, data.tag)
         verify(entry !== null, "navigation entry " + data.tag)
         verify(Harness.press(entry))
         tryVerify(() => Harness.findByName(window, data.page) !== null)
-        compare(App.routerProvider.location, data.path)
+        compare(Navigation.location, data.path)
         verify(entry.selected)
         for (const other of ["Insights", "Rankings", "Settings"]) {
             if (other !== data.tag)
@@ -52,9 +52,9 @@ TestCase {
         const rankings = Harness.findByName(window, "Rankings")
         rankings.forceActiveFocus(Qt.TabFocusReason)
         Harness.keyClick(window, Qt.Key_Space)
-        tryCompare(App.routerProvider, "location", "/rankings")
+        tryCompare(Navigation, "location", "/rankings")
         Harness.findByName(window, "Settings").forceActiveFocus(Qt.TabFocusReason)
         Harness.keyClick(window, Qt.Key_Return)
-        tryCompare(App.routerProvider, "location", "/settings")
+        tryCompare(Navigation, "location", "/settings")
     }
 }
