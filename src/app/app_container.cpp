@@ -14,6 +14,7 @@
 #include "offers/offer_chart_values.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "statement/statement_draft.h"
 
 #include <QJSEngine>
 #include <QPointer>
@@ -136,6 +137,12 @@ OfferChartSeries *AppContainer::creditChartValues() {
 
 ErrorReporter *AppContainer::errorReporter() const {
     return &m_services.errors();
+}
+
+StatementDraft *AppContainer::statementDraft() {
+    if (!m_statementDraft)
+        m_statementDraft = new StatementDraft(this);
+    return m_statementDraft;
 }
 
 AppRouter *AppContainer::routerProvider() {

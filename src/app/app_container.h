@@ -24,6 +24,7 @@ template<class E> class CategoryListProvider;
 class QJSEngine;
 class QQmlEngine;
 class SelectedOfferIndex;
+class StatementDraft;
 
 Q_MOC_INCLUDE("navigation/router.h")
 Q_MOC_INCLUDE("profile/info_notifier.h")
@@ -35,6 +36,7 @@ Q_MOC_INCLUDE("offers/credit_notifier.h")
 Q_MOC_INCLUDE("offers/deposit_notifier.h")
 Q_MOC_INCLUDE("offers/offer_categories.h")
 Q_MOC_INCLUDE("offers/offer_chart_values.h")
+Q_MOC_INCLUDE("statement/statement_draft.h")
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through this singleton (App.infoProvider, ...).
@@ -68,6 +70,8 @@ class AppContainer : public QObject {
     Q_PROPERTY(OfferChartSeries *depositChartValues READ depositChartValues CONSTANT)
     // Chart bars of the credit feed's shown category.
     Q_PROPERTY(OfferChartSeries *creditChartValues READ creditChartValues CONSTANT)
+    // The statement file chosen for the column editor.
+    Q_PROPERTY(StatementDraft *statementDraft READ statementDraft CONSTANT)
     // The navigation map.
     Q_PROPERTY(AppRouter *routerProvider READ routerProvider CONSTANT)
     // The home shell's entries: [{icon, activeIcon, name, path, title}].
@@ -91,6 +95,7 @@ public:
     [[nodiscard]] CategoryListProvider<SupabaseCreditCategory> *creditCategoriesProvider();
     [[nodiscard]] OfferChartSeries *depositChartValues();
     [[nodiscard]] OfferChartSeries *creditChartValues();
+    [[nodiscard]] StatementDraft *statementDraft();
     [[nodiscard]] AppRouter *routerProvider();
     [[nodiscard]] static QVariantList navItemList();
 
@@ -113,5 +118,6 @@ private:
     CategoryListProvider<SupabaseCreditCategory> *m_creditCategories = nullptr;
     OfferChartSeries *m_depositChart = nullptr;
     OfferChartSeries *m_creditChart = nullptr;
+    StatementDraft *m_statementDraft = nullptr;
     AppRouter *m_router = nullptr;
 };

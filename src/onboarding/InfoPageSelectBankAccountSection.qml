@@ -18,11 +18,14 @@ FocusScope {
     StatementImport {
         id: importer
         profile: App.infoProvider
-        router: App.routerProvider
+        draft: App.statementDraft
         notices: App.errorReporter
         shown: root.visible
         onFocusUploadRequested: upload.forceActiveFocus()
         onDialogRequested: dialog.open()
+        // The editor's route takes the draft's id, never the file.
+        onFileChosen: draftId => App.routerProvider.push("CSVEditPage", draftId)
+        onFinished: App.routerProvider.go("OnboardingPage")
     }
 
     FileDialog {

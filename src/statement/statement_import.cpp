@@ -2,8 +2,8 @@
 
 #include "core/error_reporter.h"
 #include "core/logging.h"
-#include "navigation/router.h"
 #include "profile/info_notifier.h"
+#include "statement/statement_draft.h"
 #include "statement/statement_file.h"
 
 #include <QFileInfo>
@@ -76,9 +76,10 @@ bool StatementImport::chooseFile(const QUrl &file) {
         notify(StatementProblem::text(read.problem));
         return false;
     }
-    if (!m_shown || !m_router)
+    if (!m_shown || !m_draft)
         return false;
-    return m_router->push(QStringLiteral("CSVEditPage"), QVariant::fromValue(read.file));
+    emit fileChosen(m_draft->open(read.file));
+    return true;
 }
 
 bool StatementImport::acceptsDrop(const QList<QUrl> &urls) {
@@ -92,8 +93,7 @@ bool StatementImport::drop(const QList<QUrl> &urls) {
 
 void StatementImport::finish(const QString &text) {
     validate(text, true);
-    if (m_router)
-        m_router->go(QStringLiteral("OnboardingPage"));
+    emit finished();
 }
 
 void StatementImport::notify(const QString &notice) {

@@ -29,7 +29,7 @@ private slots:
         QTest::newRow("settings") << "SettingsPage"
                                   << "/settings" << true << "" << false;
         QTest::newRow("csv view") << "CSVViewPage"
-                                  << "/settings/csv_view" << false << "/settings" << true;
+                                  << "/settings/csv_view" << false << "/settings" << false;
         QTest::newRow("assistant context") << "AssistantContextPage"
                                            << "/settings/assistant_context" << false << "/settings" << false;
     }
@@ -108,11 +108,9 @@ private slots:
         const quint64 shellSerial = stack->rows().first().serial;
 
         QSignalSpy removed(stack, &QAbstractItemModel::rowsRemoved);
-        const QVariant rows = QVariantList{QVariantList{"Date", "Amount"}};
-        QVERIFY(router.push("CSVViewPage", rows));
+        QVERIFY(router.push("CSVViewPage"));
         QCOMPARE(stack->rowCount(), 2);
         QCOMPARE(stack->rows().last().name, "CSVViewPage");
-        QCOMPARE(stack->rows().last().extra, rows);
         QCOMPARE(router.location(), "/settings/csv_view");
         QCOMPARE(removed.count(), 0); // the shell below stays alive
 
@@ -153,6 +151,10 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("needs an extra object"));
         QVERIFY(!router.push("CSVEditPage"));
         QCOMPARE(router.location(), "/");
+        // The editor's argument (a statement draft's id) reaches its screen as given.
+        QVERIFY(router.push("CSVEditPage", 7));
+        QCOMPARE(router.location(), "/info/csv_edit");
+        QCOMPARE(router.rootStack()->rows().last().extra, QVariant(7));
     }
 
     void selectedEntry_data() {

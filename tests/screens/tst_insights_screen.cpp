@@ -450,7 +450,7 @@ private slots:
         QVERIFY(open(profile(BankAccounts::asset)));
         QTRY_COMPARE(carousel()->count(), 10);
         OfferCarousel *offers = carousel();
-        QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage"), QVariantList{}));
+        QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage")));
         QVERIFY(ui::waitForName(m_window, QStringLiteral("CSVViewPage")));
         offers->setAutoPlayInterval(20);
         QTest::qWait(300);
