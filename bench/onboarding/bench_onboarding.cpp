@@ -6,6 +6,7 @@
 #include "profile/info_notifier.h"
 #include "statement/csv_edit_model.h"
 #include "statement/csv_service.h"
+#include "statement/statement_draft.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -32,8 +33,10 @@ const QByteArray &megabyte() {
     return content;
 }
 
-StatementFile fileOf(const QByteArray &content) {
-    return StatementFile{QStringLiteral("statement.csv"), content.size(), content};
+// Opens `content` in `editor` the way the screen does: as a draft the editor is handed the id of.
+void openDraft(CsvEditModel &editor, StatementDraft &draft, const QByteArray &content) {
+    editor.setDraft(&draft);
+    editor.setDraftId(draft.open(StatementFile{QStringLiteral("statement.csv"), content.size(), content}));
 }
 
 void codecRead(benchmark::State &state) {
@@ -45,9 +48,10 @@ void codecRead(benchmark::State &state) {
 }
 
 void openEditor(benchmark::State &state) {
+    StatementDraft draft;
     for (auto _ : state) {
         CsvEditModel editor;
-        editor.setFile(fileOf(megabyte()));
+        openDraft(editor, draft, megabyte());
         benchmark::DoNotOptimize(editor.ready());
     }
     state.SetBytesProcessed(state.iterations() * megabyte().size());
@@ -55,8 +59,9 @@ void openEditor(benchmark::State &state) {
 
 // One toggle per iteration: the Description column off, then on again, alternately.
 void toggle(benchmark::State &state, const QByteArray &content) {
+    StatementDraft draft;
     CsvEditModel editor;
-    editor.setFile(fileOf(content));
+    openDraft(editor, draft, content);
     for (auto _ : state)
         benchmark::DoNotOptimize(editor.toggleColumn(1));
 }
@@ -76,8 +81,9 @@ void import(benchmark::State &state) {
     AppServices services(AppServices::Config{dir.path(), std::make_unique<MemoryKeyValueStorage>()});
     services.store().initialize(dir.path());
     InfoNotifier profile(services.store(), services.errors());
+    StatementDraft draft;
     CsvEditModel editor;
-    editor.setFile(fileOf(megabyte()));
+    openDraft(editor, draft, megabyte());
     editor.toggleColumn(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(editor.importInto(&profile));

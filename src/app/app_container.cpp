@@ -15,6 +15,7 @@
 #include "offers/offer_domain.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "statement/statement_draft.h"
 
 #include <QPointer>
 
@@ -127,6 +128,12 @@ ErrorReporter *AppContainer::errorReporter() const {
     return &m_services.errors();
 }
 
+StatementDraft *AppContainer::statementDraft() {
+    if (!m_statementDraft)
+        m_statementDraft = new StatementDraft(this);
+    return m_statementDraft;
+}
+
 AppRouter *AppContainer::routerProvider() {
     // The redirect reads the profile at the moment of each navigation; the map does not watch it.
     if (!m_router)
@@ -173,6 +180,7 @@ void AppContainer::setInstance(AppContainer *container) {
     handOut<ConversationNotifier>([](AppContainer &c) { return c.conversationProvider(); });
     handOut<DepositDomain>([](AppContainer &c) { return c.depositDomain(); });
     handOut<CreditDomain>([](AppContainer &c) { return c.creditDomain(); });
+    handOut<StatementDraft>([](AppContainer &c) { return c.statementDraft(); });
 }
 
 AppContainer *AppContainer::instance() {

@@ -22,6 +22,7 @@ enum class SupabaseCreditCategory;
 enum class SupabaseDepositsCategory;
 template<class E> class CategoryListProvider;
 class SelectedOfferIndex;
+class StatementDraft;
 
 // Owns every state holder. A holder is made on first use and kept to the end of the run.
 // QML reaches the holders through the domain singletons (Profile, Navigation, Deposits, ...),
@@ -47,6 +48,7 @@ public:
     [[nodiscard]] CategoryListProvider<SupabaseCreditCategory> *creditCategoriesProvider();
     [[nodiscard]] OfferChartSeries *depositChartValues();
     [[nodiscard]] OfferChartSeries *creditChartValues();
+    [[nodiscard]] StatementDraft *statementDraft();
     [[nodiscard]] AppRouter *routerProvider();
     // The deposit and credit-card holders as QML's offer domains.
     [[nodiscard]] DepositDomain *depositDomain();
@@ -71,6 +73,7 @@ private:
     CategoryListProvider<SupabaseCreditCategory> *m_creditCategories = nullptr;
     OfferChartSeries *m_depositChart = nullptr;
     OfferChartSeries *m_creditChart = nullptr;
+    StatementDraft *m_statementDraft = nullptr;
     AppRouter *m_router = nullptr;
     DepositDomain *m_depositDomain = nullptr;
     CreditDomain *m_creditDomain = nullptr;

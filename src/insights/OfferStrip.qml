@@ -76,7 +76,7 @@ FocusScope {
         border.color: Theme.current.focusRingColor
     }
 
-    // Each card is filled from the roles of OfferCarousel and leaves 4 free on its right.
+    // Each card is filled from the roles of the feed's card list and leaves 4 free on its right.
     Component {
         id: depositCard
         DepositItem {

@@ -1,72 +1,54 @@
 #include "insights/offer_carousel.h"
 
-#include "core/watched_input.h"
-#include "offers/carousel_offers.h"
 #include "offers/carousel_selection.h"
-#include "offers/credit_notifier.h"
-#include "offers/deposit_notifier.h"
 #include "offers/offer_categories.h"
 
-namespace {
-// The cards of the feed's distinct offers; nothing without data.
-template<class Notifier> std::optional<QList<OfferCardData>> cardsOf(OfferFeed *feed) {
-    const auto *notifier = dynamic_cast<Notifier *>(feed);
-    if (!notifier || !notifier->state().hasValue())
-        return std::nullopt;
-    QList<OfferCardData> cards;
-    for (const auto &offer : distinctOffers(notifier->state().valueOrPrevious()->offersMap()))
-        cards.append(offerCardData(offer));
-    return cards;
-}
-
-bool sameOffers(const QList<OfferCardData> &a, const QList<OfferCardData> &b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const OfferCardData &x, const OfferCardData &y) { return x.id == y.id; });
-}
-} // namespace
-
 OfferCarousel::OfferCarousel(QObject *parent)
-    : QAbstractListModel(parent) {}
-
-int OfferCarousel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant OfferCarousel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const OfferCardData &card = m_rows.at(index.row());
-    switch (role) {
-    case OfferIdRole:
-        return card.id;
-    case TitleRole:
-        return card.title;
-    case SubtitleRole:
-        return card.subtitle;
-    case FigureTextRole:
-        return card.figureText;
-    case LogoSourceRole:
-        return card.logoSource;
-    case LinkRole:
-        return card.link;
-    case TooltipRole:
-        return card.tooltip;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> OfferCarousel::roleNames() const {
-    return {{OfferIdRole, "offerId"},       {TitleRole, "title"},           {SubtitleRole, "subtitle"},
-            {FigureTextRole, "figureText"}, {LogoSourceRole, "logoSource"}, {LinkRole, "link"},
-            {TooltipRole, "tooltip"}};
+    : QIdentityProxyModel(parent) {
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &OfferCarousel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &OfferCarousel::countChanged);
 }
 
 void OfferCarousel::setFeed(OfferFeed *feed) {
-    if (!setWatchedInput(m_feed, feed, this, &OfferFeed::stateChanged, &OfferCarousel::rebuild))
+    if (m_feed == feed)
         return;
-    rebuild();
+    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections))
+        disconnect(connection);
+    m_listConnections.clear();
+    m_feed = feed;
+    OfferListModel *list = m_feed ? m_feed->allOffers() : nullptr;
+    keepSelection();
+    setSourceModel(list);
+    if (list) {
+        // Connected after the proxy's own connections, so the strip has taken in the new rows
+        // before it is asked to go back to its place. Rows that only grow keep the place.
+        m_listConnections = {
+            connect(list, &QAbstractItemModel::modelAboutToBeReset, this, &OfferCarousel::keepSelection),
+            connect(list, &QAbstractItemModel::modelReset, this, &OfferCarousel::restoreSelection),
+            connect(list, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                    [this](const QModelIndex &, int first) {
+                        if (first == 0)
+                            keepSelection();
+                    }),
+            connect(list, &QAbstractItemModel::rowsInserted, this,
+                    [this](const QModelIndex &, int first) {
+                        if (first == 0)
+                            restoreSelection();
+                    }),
+        };
+    }
+    restoreSelection();
     emit feedChanged();
+}
+
+void OfferCarousel::keepSelection() {
+    m_keptSelection = m_selection ? m_selection->value() : 0;
+}
+
+void OfferCarousel::restoreSelection() {
+    if (count() > 0)
+        emit restoreRequested(std::clamp(m_keptSelection, 0, count() - 1));
 }
 
 void OfferCarousel::setCategories(OfferCategories *categories) {
@@ -95,37 +77,6 @@ void OfferCarousel::setAutoPlayInterval(int interval) {
         return;
     m_autoPlayInterval = interval;
     emit autoPlayIntervalChanged();
-}
-
-void OfferCarousel::rebuild() {
-    auto fresh = cardsOf<DepositNotifier>(m_feed);
-    if (!fresh)
-        fresh = cardsOf<CreditNotifier>(m_feed);
-    if (!fresh)
-        return; // no data: keep what is shown
-    QList<OfferCardData> &cards = *fresh;
-    if (cards == m_rows)
-        return;
-    const qsizetype oldCount = m_rows.size();
-    if (sameOffers(cards, m_rows)) {
-        m_rows = std::move(cards);
-        emit dataChanged(index(0), index(count() - 1));
-        return;
-    }
-    if (oldCount > 0 && cards.size() > oldCount && cards.first(oldCount) == m_rows) {
-        beginInsertRows({}, int(oldCount), int(cards.size() - 1));
-        m_rows = std::move(cards);
-        endInsertRows();
-        emit countChanged();
-        return;
-    }
-    const int kept = m_selection ? m_selection->value() : 0;
-    beginResetModel();
-    m_rows = std::move(cards);
-    endResetModel();
-    emit countChanged();
-    if (!m_rows.isEmpty())
-        emit restoreRequested(std::clamp(kept, 0, count() - 1));
 }
 
 int OfferCarousel::autoPlayTarget(int current) {

@@ -1,27 +1,27 @@
 #pragma once
 
 #include "offers/carousel_selection.h"
-#include "offers/offer_card_data.h"
 #include "offers/offer_categories.h"
 #include "offers/offer_feed.h"
 
-#include <QAbstractListModel>
+#include <QIdentityProxyModel>
+#include <QList>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-// The offers an insights strip shows and what happens when it turns. The rows are the feed's
-// distinct offers (category after category in the order loaded, an offer listed in several
-// categories once), rebuilt whenever the feed holds data and kept while it holds none; a further
-// page or category adds rows at the end, so the strip keeps its place.
+// The offers an insights strip shows and what happens when it turns. The rows, with their roles,
+// are the feed's card list of every offer it holds (OfferFeed::allOffers: category after category
+// in the order loaded, an offer listed in several categories once), kept while the feed holds no
+// data; a further page or category adds rows at the end, so the strip keeps its place.
 //
 // On every page change: a turn by the user stops autoplay for good; the selection always follows
 // the offer shown (position 0 included); on the last offer the feed loads its next page when it
 // has more, otherwise the strip moves on to the category after the current one in the available
 // list (nothing after the last one).
-class OfferCarousel : public QAbstractListModel {
+class OfferCarousel : public QIdentityProxyModel {
     Q_OBJECT
     QML_ELEMENT
     // The offer feed shown (a DepositNotifier or CreditNotifier).
@@ -40,25 +40,11 @@ class OfferCarousel : public QAbstractListModel {
     Q_PROPERTY(
         int autoPlayInterval READ autoPlayInterval WRITE setAutoPlayInterval NOTIFY autoPlayIntervalChanged)
 public:
-    // One role per field a card shows (see OfferCardData).
-    enum Role {
-        OfferIdRole = Qt::UserRole + 1,
-        TitleRole,
-        SubtitleRole,
-        FigureTextRole,
-        LogoSourceRole,
-        LinkRole,
-        TooltipRole
-    };
     // What turned the strip.
     enum class Cause { User, Timer, Program };
     Q_ENUM(Cause)
 
     explicit OfferCarousel(QObject *parent = nullptr);
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] OfferFeed *feed() const { return m_feed; }
     void setFeed(OfferFeed *feed);
@@ -68,7 +54,7 @@ public:
     void setSelection(SelectedOfferIndex *selection);
     [[nodiscard]] AutoPlayNotifier *autoPlay() const { return m_autoPlay; }
     void setAutoPlay(AutoPlayNotifier *autoPlay);
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
+    [[nodiscard]] int count() const { return rowCount(); }
     [[nodiscard]] int autoPlayInterval() const { return m_autoPlayInterval; }
     void setAutoPlayInterval(int interval);
 
@@ -104,14 +90,19 @@ signals:
     void restoreRequested(int position);
 
 private:
-    void rebuild();
+    // Before rows come afresh (a reset, or a first fill): the selection they go back to.
+    void keepSelection();
+    // After: asks the strip to go back to it.
+    void restoreSelection();
     [[nodiscard]] QStringList availableCategories() const;
 
     QPointer<OfferFeed> m_feed;
+    // Connections to the feed's list.
+    QList<QMetaObject::Connection> m_listConnections;
+    int m_keptSelection = 0;
     QPointer<OfferCategories> m_categories;
     QPointer<SelectedOfferIndex> m_selection;
     QPointer<AutoPlayNotifier> m_autoPlay;
-    QList<OfferCardData> m_rows;
     int m_autoPlayInterval = 4000;
     int m_timerTarget = -1; // the position the timer turns to
     int m_keyTarget = -1;   // the position a key turns to

@@ -4,7 +4,8 @@ namespace {
 using enum NavigatorKey;
 
 // Paths, names, navigators and parents are part of how screens find each other: keep in sync
-// with the screens' QML files.
+// with the screens' QML files. "CSVEditPage" takes the id of the statement draft to open; the
+// viewer reads the stored statement from the profile holder and takes nothing.
 constexpr RouteDef routes[] = {
     {"/", "/", "OnboardingPage", Root, "", false, "onboarding/OnboardingPage.qml"},
     {"/info", "info", "InfoPage", Root, "/", false, "onboarding/InfoPage.qml"},
@@ -16,7 +17,7 @@ constexpr RouteDef routes[] = {
      "rankings/DepositExpandedPage.qml"},
     {"/insights", "/insights", "InsightsPage", Shell, "", false, "insights/InsightsPage.qml"},
     {"/settings", "/settings", "SettingsPage", Shell, "", false, "settings/SettingsPage.qml"},
-    {"/settings/csv_view", "csv_view", "CSVViewPage", Root, "/settings", true, "statement/CSVViewPage.qml"},
+    {"/settings/csv_view", "csv_view", "CSVViewPage", Root, "/settings", false, "statement/CSVViewPage.qml"},
     {"/settings/assistant_context", "assistant_context", "AssistantContextPage", Root, "/settings", false,
      "settings/AssistantContextPage.qml"},
 };

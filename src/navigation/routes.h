@@ -15,8 +15,10 @@ struct RouteDef {
     const char *name;     // "DepositExpandedPage"; also the screen's type name
     NavigatorKey navigator;
     const char *parentPath; // full path of the parent route; "" for a top route
-    bool needsExtra;        // the caller must hand over an object when opening it
-    const char *source;     // QML file of the screen, relative to the module
+    // The caller must hand over an argument when opening it: a small handle (such as an id) to
+    // data a C++ object owns, never the data itself.
+    bool needsExtra;
+    const char *source; // QML file of the screen, relative to the module
 };
 
 // The whole route table, parents before children.

@@ -7,7 +7,8 @@ OfferFeed::OfferFeed(QObject *parent)
     , m_pagedOffers(
           new OfferListModel(this, -1,
                              {[this] { return m_view.current && m_view.hasMore && !m_view.loadingNextPage; },
-                              [this] { fetchMoreRows(); }})) {}
+                              [this] { fetchMoreRows(); }}))
+    , m_allOffers(new OfferListModel(this)) {}
 
 OfferFeed::Status OfferFeed::status() const {
     if (m_view.error)
@@ -21,10 +22,13 @@ bool OfferFeed::setCategory(const QString &name) {
     return setCategoryNamed(name);
 }
 
-void OfferFeed::publish(View view, const QList<OfferCardData> &currentOffers) {
+void OfferFeed::publish(View view, const QList<OfferCardData> &currentOffers,
+                        const std::optional<QList<OfferCardData>> &heldOffers) {
     m_view = std::move(view);
     m_offers->setRows(currentOffers);
     m_topOffers->setRows(currentOffers);
     m_pagedOffers->setRows(currentOffers);
+    if (heldOffers)
+        m_allOffers->setRows(*heldOffers);
     emit stateChanged();
 }

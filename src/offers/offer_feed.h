@@ -7,12 +7,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // How many offers the rankings page shows as cards before "See all".
 inline constexpr int topOfferCount = 2;
 
-// What QML sees of an offer feed (`Deposits.feed`, `Credits.feed`): flags of the
-// feed's asynchronous value, the shown category, its paging and the offers of the current data.
-// The typed state lives in the concrete feed (PaginatedAsyncNotifier).
+// What QML sees of an offer feed (`Deposits.feed`, `Credits.feed`): flags of the feed's
+// asynchronous value, the shown category, its paging and the offers as card lists (one
+// OfferListModel each for the rankings cards, the full list and the insights strip). The typed
+// state lives in the concrete feed (PaginatedAsyncNotifier).
 class OfferFeed : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +67,11 @@ private:
     // loads the next page, debounced, and only while no load, further page or error is pending
     // and more rows may follow.
     Q_PROPERTY(OfferListModel *pagedOffers READ pagedOffers CONSTANT)
+    // Every offer the feed holds, for the insights strip: category after category in the order
+    // loaded, an offer listed in several categories once (see distinctOffers). Follows the data
+    // the feed holds (kept data included) and is kept while it holds none; a further page or
+    // category adds rows at the end.
+    Q_PROPERTY(OfferListModel *allOffers READ allOffers CONSTANT)
 
 public:
     explicit OfferFeed(QObject *parent = nullptr);
@@ -88,6 +96,7 @@ public:
     [[nodiscard]] OfferListModel *offers() const { return m_offers; }
     [[nodiscard]] OfferListModel *topOffers() const { return m_topOffers; }
     [[nodiscard]] OfferListModel *pagedOffers() const { return m_pagedOffers; }
+    [[nodiscard]] OfferListModel *allOffers() const { return m_allOffers; }
 
     // Shows the category with this value name (see the concrete feed's setCategory). False, and
     // nothing happens, when the name is not a category of this feed.
@@ -115,8 +124,10 @@ protected:
         QString category;
         QString errorMessage;
     };
-    // Publishes a new value: the flags, the current offers and stateChanged().
-    void publish(View view, const QList<OfferCardData> &currentOffers);
+    // Publishes a new value: the flags, the current offers, every offer held (nothing keeps the
+    // rows shown) and stateChanged().
+    void publish(View view, const QList<OfferCardData> &currentOffers,
+                 const std::optional<QList<OfferCardData>> &heldOffers);
 
     virtual bool setCategoryNamed(const QString &name) = 0;
     virtual void fetchMoreRows() = 0;
@@ -127,4 +138,5 @@ private:
     OfferListModel *m_offers;
     OfferListModel *m_topOffers;
     OfferListModel *m_pagedOffers;
+    OfferListModel *m_allOffers;
 };

@@ -59,14 +59,6 @@ public:
 
     // Replaces the rows (only the first `limit` are kept when the model has a limit).
     void setRows(const QList<OfferCardData> &rows);
-    // The rows of these offers.
-    template<class Offers> void setOffers(const Offers &offers) {
-        QList<OfferCardData> rows;
-        rows.reserve(offers.size());
-        for (const auto &offer : offers)
-            rows.append(offerCardData(offer));
-        setRows(rows);
-    }
 
 signals:
     void countChanged();

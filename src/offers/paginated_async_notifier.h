@@ -6,6 +6,7 @@
 #include "core/enum_traits.h"
 #include "core/logging.h"
 #include "core/pagination.h"
+#include "offers/carousel_offers.h"
 #include "offers/offer_feed.h"
 #include "profile/info_notifier.h"
 
@@ -286,14 +287,19 @@ private:
         view.current = m_value.isData();
         view.hasData = m_value.hasValue();
         QList<OfferCardData> current;
+        std::optional<QList<OfferCardData>> heldOffers;
         if (const auto &held = m_value.valueOrPrevious()) {
             view.category = enumName(held->category);
             view.hasMore = held->hasMore;
             view.offset = held->offset;
             if (m_value.isData())
                 current = cardRows(held->category, held->offers());
+            QList<std::pair<Category, QList<OfferCardData>>> lists;
+            for (const auto &[category, offers] : held->offersMap())
+                lists.append({category, cardRows(category, offers)});
+            heldOffers = distinctOffers(lists);
         }
-        publish(std::move(view), current);
+        publish(std::move(view), current, heldOffers);
     }
 
     // Card rows of `category`'s offers: composed once per list and reused while it is unchanged

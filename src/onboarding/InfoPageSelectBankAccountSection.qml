@@ -18,11 +18,14 @@ FocusScope {
     StatementImport {
         id: importer
         profile: Profile
-        router: Navigation
+        draft: StatementDrafts
         notices: Notices
         shown: root.visible
         onFocusUploadRequested: upload.forceActiveFocus()
         onDialogRequested: dialog.open()
+        // The editor's route takes the draft's id, never the file.
+        onFileChosen: draftId => Navigation.push("CSVEditPage", draftId)
+        onFinished: Navigation.go("OnboardingPage")
     }
 
     FileDialog {

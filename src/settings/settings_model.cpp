@@ -5,7 +5,6 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
-#include "statement/csv_service.h"
 
 namespace {
 const ThemeChoice kThemeOrder[] = {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark};
@@ -128,19 +127,16 @@ void SettingsModel::editProfile() {
 void SettingsModel::viewStatement() {
     if (!m_info || !m_info->state().statementCsv)
         return;
-    // A stored statement always has the writer's conventions, so it is read with them rather
-    // than guessed again (a stored "Baker's" must not turn the apostrophe into a quote).
-    const CsvTable rows = CSVService::instance().convertStoredToList(*m_info->state().statementCsv);
-    push(QStringLiteral("CSVViewPage"), QVariant::fromValue(rows));
+    push(QStringLiteral("CSVViewPage"));
 }
 
 void SettingsModel::viewAssistantContext() {
     push(QStringLiteral("AssistantContextPage"));
 }
 
-void SettingsModel::push(const QString &route, const QVariant &extra) {
+void SettingsModel::push(const QString &route) {
     if (m_router)
-        m_router->push(route, extra);
+        m_router->push(route);
 }
 
 int SettingsModel::rowCount(const QModelIndex &parent) const {

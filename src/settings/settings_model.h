@@ -66,8 +66,8 @@ public:
 
     // Opens the question pager over the home shell to edit the profile.
     Q_INVOKABLE void editProfile();
-    // Reads the stored statement and opens the statement viewer on its rows. Nothing happens
-    // without a statement.
+    // Opens the statement viewer, which reads the stored statement from the profile holder.
+    // Nothing happens without a statement.
     Q_INVOKABLE void viewStatement();
     // Opens the page that shows what the assistant is told about the user.
     Q_INVOKABLE void viewAssistantContext();
@@ -87,7 +87,7 @@ signals:
 
 private:
     void updateProfile();
-    void push(const QString &route, const QVariant &extra = {});
+    void push(const QString &route);
 
     QPointer<InfoNotifier> m_info;
     QPointer<PreferencesNotifier> m_preferences;

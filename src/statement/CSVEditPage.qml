@@ -9,8 +9,9 @@ import Quorvane
 Page {
     id: root
 
-    // The file the import section read.
-    required property statementFile extra
+    // The route's argument: the id of the statement draft the import section opened (the file's
+    // bytes stay in the draft holder).
+    required property int extra
 
     focus: true
     Accessible.role: Accessible.Pane
@@ -18,9 +19,10 @@ Page {
 
     CsvEditModel {
         id: editor
-        file: root.extra
+        draft: StatementDrafts
+        draftId: root.extra
         profile: Profile
-        router: Navigation
+        onImported: Navigation.go("RankingsPage")
     }
 
     header: ToolBar {

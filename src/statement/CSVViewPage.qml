@@ -5,12 +5,10 @@ import Quorvane
 
 // The stored statement as a read-only table: column headings from its first row, one table row
 // per transaction. The table scrolls down with the page and sideways with its own scroll bar;
-// only the cells in view exist, so a long statement opens at once.
+// only the cells in view exist, so a long statement opens at once. The route takes no argument:
+// the page reads the statement from the profile holder.
 Page {
     id: root
-
-    // The statement's rows, as the settings screen read them.
-    required property var extra
 
     Accessible.name: qsTr("CSVViewPage")
     Accessible.description: qsTr("Statement")
@@ -18,9 +16,9 @@ Page {
         title: qsTr("Statement")
     }
 
-    StatementViewModel {
+    CsvTableModel {
         id: statement
-        statement: root.extra
+        profile: Profile
     }
 
     Label {

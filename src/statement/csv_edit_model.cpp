@@ -1,8 +1,8 @@
 #include "statement/csv_edit_model.h"
 
-#include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_service.h"
+#include "statement/statement_draft.h"
 
 #include <QVariantMap>
 
@@ -11,39 +11,51 @@
 CsvEditModel::CsvEditModel(QObject *parent)
     : QObject(parent) {}
 
-bool CsvEditModel::openFile(const QUrl &file) {
-    if (!file.isLocalFile()) {
-        m_file = StatementFile{file.fileName(), 0, {}};
-        setProblem(file.fileName(), StatementProblem::Unreadable);
-        return false;
-    }
-    const StatementFileRead read = readStatementFile(file.toLocalFile());
-    if (read.problem != StatementProblem::None) {
-        m_file = read.file;
-        setProblem(read.file.name, read.problem);
-        return false;
-    }
-    setFile(read.file);
-    return ready();
+CsvEditModel::~CsvEditModel() {
+    if (m_draft)
+        m_draft->release(m_draftId);
 }
 
-void CsvEditModel::setFile(const StatementFile &file) {
-    m_file = file;
-    if (file.content.size() > StatementFile::maximumSize)
-        setProblem(file.name, StatementProblem::TooLarge);
+void CsvEditModel::setDraft(StatementDraft *draft) {
+    if (m_draft == draft)
+        return;
+    m_draft = draft;
+    openDraft();
+    emit inputsChanged();
+}
+
+void CsvEditModel::setDraftId(int id) {
+    if (m_draftId == id)
+        return;
+    m_draftId = id;
+    openDraft();
+    emit inputsChanged();
+}
+
+const StatementFile *CsvEditModel::draftFile() const {
+    return m_draft ? m_draft->file(m_draftId) : nullptr;
+}
+
+void CsvEditModel::openDraft() {
+    if (!m_draft || m_draftId == 0)
+        return;
+    const StatementFile *file = draftFile();
+    if (!file)
+        setProblem(QString(), StatementProblem::Unreadable);
     else
-        openDecoded(file.name, decodeStatement(file.content));
+        openDecoded(file->name, decodeStatement(file->content));
 }
 
-bool CsvEditModel::openContent(const QString &name, QByteArrayView content) {
-    setFile(StatementFile{name, content.size(), content.toByteArray()});
-    return ready();
+bool CsvEditModel::canReadAsWindows1252() const {
+    const StatementFile *file = draftFile();
+    return m_problem == StatementProblem::NotUtf8 && file && !file->content.isEmpty();
 }
 
 bool CsvEditModel::readAsWindows1252() {
     if (!canReadAsWindows1252())
         return false;
-    return openDecoded(m_file.name, decodeWindows1252(m_file.content));
+    const StatementFile *file = draftFile();
+    return openDecoded(file->name, decodeWindows1252(file->content));
 }
 
 bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &decoded) {
@@ -164,7 +176,6 @@ bool CsvEditModel::importInto(InfoNotifier *profile) const {
 bool CsvEditModel::importStatement() {
     if (!importInto(m_profile))
         return false;
-    if (m_router)
-        m_router->go(QStringLiteral("RankingsPage"));
+    emit imported();
     return true;
 }

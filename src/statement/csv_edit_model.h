@@ -7,27 +7,30 @@
 
 #include <QList>
 #include <QObject>
-#include <QUrl>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AppRouter;
 class InfoNotifier;
+class StatementDraft;
 
-Q_MOC_INCLUDE("navigation/router.h")
 Q_MOC_INCLUDE("profile/info_notifier.h")
+Q_MOC_INCLUDE("statement/statement_draft.h")
 
-// The statement column editor's logic. It takes a chosen file, reads it once into the table T (decoded
-// as strict UTF-8, a leading byte-order mark dropped), and keeps the selection S of header values that
-// decides the kept columns K. The screen binds to the header cells, the preview and the import.
+// The statement column editor's logic. It opens the file of one statement draft, reads it once into the
+// table T (decoded as strict UTF-8, a leading byte-order mark dropped), and keeps the selection S of header
+// values that decides the kept columns K. The screen binds to the header cells, the preview and the
+// import. The draft is released when the editor goes.
 class CsvEditModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The file handed over by the import section; setting it opens its content as UTF-8.
-    Q_PROPERTY(StatementFile file READ file WRITE setFile NOTIFY fileChanged)
-    // Where "Import" stores the statement and navigates to; set by the screen.
+    // The statement draft holder and the id of the draft to open (the id the import section announced).
+    // Once both are set the draft's file is opened as UTF-8; an id the holder no longer knows opens as
+    // an unreadable file.
+    Q_PROPERTY(StatementDraft *draft READ draft WRITE setDraft NOTIFY inputsChanged REQUIRED)
+    Q_PROPERTY(int draftId READ draftId WRITE setDraftId NOTIFY inputsChanged REQUIRED)
+    // Where "Import" stores the statement; set by the screen.
     Q_PROPERTY(InfoNotifier *profile MEMBER m_profile NOTIFY inputsChanged)
-    Q_PROPERTY(AppRouter *router MEMBER m_router NOTIFY inputsChanged)
     // The chosen file's name, the screen's title.
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
     // Why the chosen file gives no table; StatementProblem.None when it gives one or none was chosen.
@@ -51,20 +54,17 @@ public:
     static constexpr qsizetype previewRowCount = 10;
 
     explicit CsvEditModel(QObject *parent = nullptr);
+    ~CsvEditModel() override;
 
-    // Reads the local file `file` (size check first), then opens its content. Returns whether it gives a
-    // table; otherwise `problem` says why (TooLarge, Unreadable, NotUtf8, NoRows).
-    Q_INVOKABLE bool openFile(const QUrl &file);
-    // Opens content already read, as strict UTF-8. Starts again with a new table and every column selected.
-    bool openContent(const QString &name, QByteArrayView content);
+    [[nodiscard]] StatementDraft *draft() const { return m_draft; }
+    void setDraft(StatementDraft *draft);
+    [[nodiscard]] int draftId() const { return m_draftId; }
+    void setDraftId(int id);
+
     // Opens the same bytes again decoded as Windows-1252. Only after a NotUtf8 problem.
     Q_INVOKABLE bool readAsWindows1252();
 
-    [[nodiscard]] const StatementFile &file() const { return m_file; }
-    void setFile(const StatementFile &file);
-    [[nodiscard]] bool canReadAsWindows1252() const {
-        return m_problem == StatementProblem::NotUtf8 && !m_file.content.isEmpty();
-    }
+    [[nodiscard]] bool canReadAsWindows1252() const;
     [[nodiscard]] CsvColumnListModel *columns() { return &m_columns; }
 
     [[nodiscard]] QString fileName() const { return m_fileName; }
@@ -92,15 +92,21 @@ public:
     // Stores importText() as the profile's statement. Returns false when not ready or the save failed
     // (the profile holder reports that failure).
     Q_INVOKABLE bool importInto(InfoNotifier *profile) const;
-    // "Import": stores the statement in `profile`, then goes to the rankings. Stays when the save failed.
+    // "Import": stores the statement in `profile`, then says imported. Nothing more when the save failed.
     Q_INVOKABLE bool importStatement();
 
 signals:
     void fileChanged();
     void selectionChanged();
     void inputsChanged();
+    // "Import" stored the statement; the screen goes on to the rankings.
+    void imported();
 
 private:
+    // The file of the draft the editor opened; nullptr before both inputs are set.
+    [[nodiscard]] const StatementFile *draftFile() const;
+    // Opens the draft's file, as strict UTF-8: a new table with every column selected.
+    void openDraft();
     bool openDecoded(const QString &name, const DecodedStatement &decoded);
     void setProblem(const QString &name, StatementProblem::Problem problem);
     void updateKeptColumns();
@@ -108,9 +114,9 @@ private:
     [[nodiscard]] QList<bool> columnMarks() const;
     [[nodiscard]] bool isSelected(const CsvValue &value) const;
 
-    StatementFile m_file;
+    QPointer<StatementDraft> m_draft;
+    int m_draftId = 0;
     InfoNotifier *m_profile = nullptr;
-    AppRouter *m_router = nullptr;
     QString m_fileName;
     StatementProblem::Problem m_problem = StatementProblem::None;
     CsvTable m_table;

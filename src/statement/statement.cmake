@@ -8,12 +8,14 @@ quorvane_files(services
     csv_service.cpp csv_service.h
     statement_file.cpp statement_file.h
 )
+quorvane_files(holders
+    statement_draft.cpp statement_draft.h
+)
 quorvane_files(screens
     csv_column_list_model.cpp csv_column_list_model.h
     csv_edit_model.cpp csv_edit_model.h
     csv_table_model.cpp csv_table_model.h
     statement_import.cpp statement_import.h
-    statement_view_model.cpp statement_view_model.h
     CSVEditPage.qml
     CSVViewPage.qml
     CsvColumnChoice.qml

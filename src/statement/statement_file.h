@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -24,21 +23,14 @@ Q_ENUM_NS(Problem)
 [[nodiscard]] QString text(Problem problem);
 } // namespace StatementProblem
 
-// A statement file as the user chose it; what the import section hands to the column editor.
+// A statement file as the user chose it; what the import section keeps in the statement draft for the
+// column editor.
 struct StatementFile {
-    Q_GADGET
-    QML_VALUE_TYPE(statementFile)
-    // Last component of the path.
-    Q_PROPERTY(QString name MEMBER name)
-    // Length on disk, 0 when the file does not exist.
-    Q_PROPERTY(qint64 size MEMBER size)
-
-public:
     // A decimal million; a file of exactly this many bytes is accepted.
     static constexpr qint64 maximumSize = 1'000'000;
 
-    QString name;
-    qint64 size = 0;
+    QString name;       // last component of the path
+    qint64 size = 0;    // length on disk, 0 when the file does not exist
     QByteArray content; // the whole content; empty unless the file was read
 
     [[nodiscard]] bool operator==(const StatementFile &) const = default;
@@ -66,5 +58,3 @@ struct DecodedStatement {
 // Strict UTF-8: any malformed sequence is NotUtf8. One leading byte-order mark is dropped. Content with
 // no characters left is NoRows, since it reads as a table without rows.
 [[nodiscard]] DecodedStatement decodeStatement(QByteArrayView content);
-
-Q_DECLARE_METATYPE(StatementFile)

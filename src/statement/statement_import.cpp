@@ -3,8 +3,8 @@
 #include "core/error_reporter.h"
 #include "core/logging.h"
 #include "core/watched_input.h"
-#include "navigation/router.h"
 #include "profile/info_notifier.h"
+#include "statement/statement_draft.h"
 #include "statement/statement_file.h"
 
 #include <QFileInfo>
@@ -72,9 +72,10 @@ bool StatementImport::chooseFile(const QUrl &file) {
         notify(StatementProblem::text(read.problem));
         return false;
     }
-    if (!m_shown || !m_router)
+    if (!m_shown || !m_draft)
         return false;
-    return m_router->push(QStringLiteral("CSVEditPage"), QVariant::fromValue(read.file));
+    emit fileChosen(m_draft->open(read.file));
+    return true;
 }
 
 bool StatementImport::acceptsDrop(const QList<QUrl> &urls) {
@@ -88,8 +89,7 @@ bool StatementImport::drop(const QList<QUrl> &urls) {
 
 void StatementImport::finish(const QString &text) {
     validate(text, true);
-    if (m_router)
-        m_router->go(QStringLiteral("OnboardingPage"));
+    emit finished();
 }
 
 void StatementImport::notify(const QString &notice) {

@@ -361,6 +361,10 @@ void TestOfferFeeds::categorySwitchWhilePageLoads() {
     OfferFeed *feed = feedOf(h.container(), kind);
     QVERIFY(settled(feed));
     const int initialCount = feed->offers()->count();
+    // The strip's list holds every offer held: so far the shown category's, in order.
+    QCOMPARE(feed->allOffers()->rows(), feed->offers()->rows());
+    QSignalSpy stripReset(feed->allOffers(), &QAbstractItemModel::modelReset);
+    QSignalSpy stripInserted(feed->allOffers(), &QAbstractItemModel::rowsInserted);
 
     QVERIFY(m_backend.control({{"restDelayMs", 400}}));
     feed->setCategory(k.other);
@@ -378,6 +382,11 @@ void TestOfferFeeds::categorySwitchWhilePageLoads() {
     QVERIFY(feed->hasCurrentData());
     QCOMPARE(feed->currentCategory(), k.initial);
     QCOMPARE(feed->offers()->count(), initialCount);
+    // ...but the strip's list gains its offers at the end, keeping the rows before.
+    QCOMPARE(stripReset.size(), 0);
+    QCOMPARE(stripInserted.size(), 1);
+    QCOMPARE(stripInserted.first().at(1).toInt(), initialCount);
+    QCOMPARE(feed->allOffers()->rows().first(initialCount), feed->offers()->rows());
 
     m_backend.markLog();
     feed->setCategory(k.other);
@@ -465,7 +474,8 @@ void TestOfferFeeds::errorPageKeepsEarlierData() {
     QCOMPARE(feed->errorMessage(), QStringLiteral("Could not query the database"));
     QVERIFY(feed->hasData());
     QCOMPARE(feed->category(), k.fourteenRows);
-    QCOMPARE(feed->offers()->count(), 0); // the lists show current data only
+    QCOMPARE(feed->offers()->count(), 0);      // the lists show current data only...
+    QVERIFY(feed->allOffers()->count() >= 11); // ...but the strip keeps every offer held
     QVERIFY(heldLists(h.container(), kind).contains(k.fourteenRows + QStringLiteral(":11")));
     const Failure failure = kind == QLatin1String("deposit")
                                 ? h.container().depositProvider()->state().failure()

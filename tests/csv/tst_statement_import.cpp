@@ -1,8 +1,11 @@
 #include "app/app_container.h"
 #include "app/application.h"
+#include "core/error_reporter.h"
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_edit_model.h"
+#include "statement/statement_draft.h"
+#include "statement/statement_import.h"
 #include "statement_files.h"
 #include "test_app.h"
 
@@ -45,6 +48,36 @@ QStringList previewLines(CsvTableModel &preview) {
     return result;
 }
 
+// The column editor as the screen gets it: the import section reads the chosen file into the
+// statement draft and announces the draft's id, and the editor opens that draft.
+struct Editor {
+    Editor() {
+        import.setProperty("draft", QVariant::fromValue(&draft));
+        import.setProperty("notices", QVariant::fromValue(&notices));
+        QObject::connect(&notices, &ErrorReporter::noticeRequested, &notices,
+                         [this](const QString &text) { notice = text; });
+        QObject::connect(&import, &StatementImport::fileChosen, &model, [this](int id) {
+            model.setDraft(&draft);
+            model.setDraftId(id);
+        });
+    }
+
+    // Chooses `file` as the file dialog does. True when the editor opened it and it gives a table.
+    bool open(const QUrl &file) { return import.chooseFile(file) && model.ready(); }
+    // Chooses a file `name` holding `content`.
+    bool open(const QString &name, const QByteArray &content) {
+        return open(QUrl::fromLocalFile(writeFile(dir, name, content)));
+    }
+
+    QTemporaryDir dir;
+    StatementDraft draft;
+    ErrorReporter notices;
+    StatementImport import;
+    CsvEditModel model;
+    // The last notice the import section showed.
+    QString notice;
+};
+
 } // namespace
 
 class TstStatementImport : public QObject {
@@ -66,8 +99,9 @@ private slots:
         QFETCH(int, previewRows);
         QFETCH(int, importedLines);
 
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(file)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(file)));
         QCOMPARE(model.fileName(), file);
         QCOMPARE(model.problem(), StatementProblem::None);
         QCOMPARE(model.preview()->headerTexts(), (QStringList{u"Date"_qs, u"Description"_qs, u"Amount"_qs}));
@@ -92,8 +126,9 @@ private slots:
     // Deselecting a column drops it from the preview and the stored text; selecting it again puts it
     // back at its position in the file.
     void deselectAndReselect() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         const QString everything = model.importText();
         QSignalSpy selectionChanged(&model, &CsvEditModel::selectionChanged);
 
@@ -114,8 +149,9 @@ private slots:
     }
 
     void lastSelectedColumnStays() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         QCOMPARE(model.setColumnSelected(0, false), false);
         QCOMPARE(model.setColumnSelected(2, false), false);
         QSignalSpy selectionChanged(&model, &CsvEditModel::selectionChanged);
@@ -128,15 +164,16 @@ private slots:
     // Header cells with equal values are ticked and unticked together, and a header whose cells are all
     // equal still keeps its columns.
     void duplicateHeaders() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"duplicate_headers.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"duplicate_headers.csv"_qs)));
         QCOMPARE(model.setColumnSelected(3, false), false);
         QCOMPARE(ticks(model), (QList<bool>{true, false, true, false}));
         QCOMPARE(model.importText(), u"Date,Description\n12/24/2024,Amazon\n12/25/2024,Shell"_qs);
         QCOMPARE(model.setColumnSelected(1, true), true);
         QCOMPARE(ticks(model), (QList<bool>{true, true, true, true}));
 
-        QVERIFY(model.openContent(u"same.csv"_qs, "x,x\n1,2\n"));
+        QVERIFY(editor.open(u"same.csv"_qs, "x,x\n1,2\n"));
         QCOMPARE(model.setColumnSelected(0, false), true);
         QCOMPARE(ticks(model), (QList<bool>{true, true}));
         QCOMPARE(model.importText(), u"x,x\n1,2"_qs);
@@ -144,8 +181,9 @@ private slots:
 
     // Numbers in the header compare by value: 42 and 42.0 are one selection entry.
     void numericHeaderValues() {
-        CsvEditModel model;
-        QVERIFY(model.openContent(u"numbers.csv"_qs, "42,42.0,NaN,NaN\na,b,c,d\n"));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(u"numbers.csv"_qs, "42,42.0,NaN,NaN\na,b,c,d\n"));
         QCOMPARE(headerTexts(model), (QStringList{u"42"_qs, u"42.0"_qs, u"NaN"_qs, u"NaN"_qs}));
         QCOMPARE(ticks(model), (QList<bool>{true, true, true, true}));
         QCOMPARE(model.setColumnSelected(1, false), false);
@@ -154,8 +192,9 @@ private slots:
     }
 
     void trailingCommaHeader() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"trailing_comma_header.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"trailing_comma_header.csv"_qs)));
         QCOMPARE(headerTexts(model), (QStringList{u"Date"_qs, u"Description"_qs, u"Amount"_qs, u"null"_qs}));
         QCOMPARE(model.preview()->headerTexts().last(), u"null"_qs);
         QCOMPARE(model.importText(),
@@ -166,8 +205,9 @@ private slots:
 
     // A longer row loses its extra cells; a shorter one keeps what it has (and shows empty cells).
     void longAndShortRows() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"long_and_short_rows.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"long_and_short_rows.csv"_qs)));
         QCOMPARE(model.importText(),
                  u"Date,Description,Amount\n12/24/2024,Amazon,42\n12/25/2024,Shell\n12/26/2024"_qs);
         QCOMPARE(previewLines(*model.preview()),
@@ -178,15 +218,17 @@ private slots:
     }
 
     void byteOrderMarkDropped() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"bom.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"bom.csv"_qs)));
         QCOMPARE(headerTexts(model).first(), u"Date"_qs);
         QCOMPARE(model.importText(), u"Date,Amount\n12/24/2024,42"_qs);
     }
 
     void semicolonsStoredWithCommas() {
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"semicolons.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"semicolons.csv"_qs)));
         QCOMPARE(
             model.importText(),
             u"Datum,Beschreibung,Betrag\n24.12.2024,B\u00e4ckerei M\u00fcller,\"-5,20\"\n27.12.2024,Miete,-850"_qs);
@@ -200,20 +242,19 @@ private slots:
         QTest::newRow("not UTF-8") << u"not_utf8.csv"_qs << StatementProblem::NotUtf8
                                    << u"The file is not UTF-8 text. Export the statement as UTF-8 CSV."_qs;
         QTest::newRow("empty") << u"empty.csv"_qs << StatementProblem::NoRows << u"The file is empty."_qs;
-        QTest::newRow("missing") << u"missing.csv"_qs << StatementProblem::Unreadable
-                                 << u"The file could not be read."_qs;
     }
 
-    // A file that gives no table leaves the model without columns and with a problem to show.
+    // A file that gives no table opens the editor without columns and with a problem to show.
     void problems() {
         QFETCH(QString, file);
         QFETCH(StatementProblem::Problem, problem);
         QFETCH(QString, text);
 
-        CsvEditModel model;
-        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         QSignalSpy fileChanged(&model, &CsvEditModel::fileChanged);
-        QVERIFY(!model.openFile(fixtureUrl(file)));
+        QVERIFY(editor.import.chooseFile(fixtureUrl(file)));
         QCOMPARE(fileChanged.size(), 1);
         QCOMPARE(model.problem(), problem);
         QCOMPARE(model.problemText(), text);
@@ -223,6 +264,57 @@ private slots:
         QCOMPARE(model.preview()->columnCount(), 0);
         QCOMPARE(model.importText(), QString());
         QCOMPARE(model.setColumnSelected(0, true), false);
+    }
+
+    // A file that cannot be read is refused with a notice: no draft is opened, and the editor keeps
+    // what it shows.
+    void unreadableFiles_data() {
+        QTest::addColumn<QUrl>("file");
+        QTest::newRow("missing") << fixtureUrl(u"missing.csv"_qs);
+        QTest::newRow("folder") << QUrl::fromLocalFile(qEnvironmentVariable("QUORVANE_TEST_DATA"));
+        QTest::newRow("not a local file") << QUrl(u"https://example.com/statement.csv"_qs);
+    }
+
+    void unreadableFiles() {
+        QFETCH(QUrl, file);
+        Editor editor;
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
+        QSignalSpy chosen(&editor.import, &StatementImport::fileChosen);
+        QVERIFY(!editor.import.chooseFile(file));
+        QCOMPARE(editor.notice, u"The file could not be read."_qs);
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(editor.model.ready());
+        QCOMPARE(editor.model.fileName(), u"statement_5.csv"_qs);
+    }
+
+    // The file stays in the draft only while an editor shows it: a new choice replaces it (an editor
+    // handed the old id finds nothing), and the editor releases its draft when it goes.
+    void draftLifetime() {
+        Editor editor;
+        QSignalSpy chosen(&editor.import, &StatementImport::fileChosen);
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
+        const int first = chosen.takeFirst().at(0).toInt();
+        QVERIFY(editor.import.chooseFile(fixtureUrl(u"bom.csv"_qs)));
+        const int second = chosen.takeFirst().at(0).toInt();
+        QVERIFY(second != first);
+        QVERIFY(!editor.draft.file(first));
+        QCOMPARE(editor.draft.file(second)->name, u"bom.csv"_qs);
+
+        {
+            CsvEditModel stale;
+            stale.setDraft(&editor.draft);
+            stale.setDraftId(first);
+            QCOMPARE(stale.problemText(), u"The file could not be read."_qs);
+            QVERIFY(!stale.ready());
+        }
+        QVERIFY(editor.draft.file(second)); // the stale editor released nothing
+        {
+            CsvEditModel shown;
+            shown.setDraft(&editor.draft);
+            shown.setDraftId(second);
+            QCOMPARE(shown.fileName(), u"bom.csv"_qs);
+        }
+        QVERIFY(!editor.draft.file(second));
     }
 
     void decoding_data() {
@@ -284,15 +376,15 @@ private slots:
         QCOMPARE(read.problem, accepted ? StatementProblem::None : StatementProblem::TooLarge);
         QCOMPARE(read.file.content.size(), accepted ? size : 0);
 
-        CsvEditModel model;
-        QCOMPARE(model.openFile(QUrl::fromLocalFile(path)), accepted);
-        QCOMPARE(model.problemText(), accepted ? QString() : u"File size must be less than 1MB"_qs);
+        Editor editor;
+        QCOMPARE(editor.open(QUrl::fromLocalFile(path)), accepted);
+        QCOMPARE(editor.notice, accepted ? QString() : u"File size must be less than 1MB"_qs);
         if (accepted)
-            QVERIFY(model.table().rowCount() > 39'000);
+            QVERIFY(editor.model.table().rowCount() > 39'000);
     }
 
-    // What a screen binds to is reachable from QML: the model, its problem enumeration, the header cells
-    // and the preview's labels.
+    // What the screens bind to is reachable from QML: the import section's draft id reaching the editor,
+    // the editor's problem enumeration, the header cells and the preview's labels.
     void boundFromQml() {
         QQmlEngine engine;
         QQmlComponent component(&engine);
@@ -300,20 +392,37 @@ private slots:
             import QtQml
             import Quorvane
             QtObject {
+                id: root
+                required property StatementDraft draft
                 required property url file
-                readonly property CsvEditModel model: CsvEditModel {}
-                readonly property bool opened: model.openFile(file)
+                property int draftId: 0
+                readonly property StatementImport importer: StatementImport {
+                    profile: null
+                    notices: null
+                    draft: root.draft
+                    onFileChosen: id => root.draftId = id
+                }
+                readonly property CsvEditModel model: CsvEditModel {
+                    draft: root.draft
+                    draftId: root.draftId
+                }
+                readonly property bool opened: model.ready
                 readonly property var headers: model.headerCells.map(cell => cell.text + (cell.selected ? "+" : "-"))
                 readonly property var labels: model.preview.headerTexts
                 readonly property bool isNotUtf8: model.problem === StatementProblem.NotUtf8
+                function choose() { return importer.chooseFile(file) }
                 function untick(position) { return model.setColumnSelected(position, false) }
             })",
                           QUrl());
+        StatementDraft draft;
         for (const auto &[file, opens] :
              {std::pair{u"statement_5.csv"_qs, true}, {u"not_utf8.csv"_qs, false}}) {
-            std::unique_ptr<QObject> root(
-                component.createWithInitialProperties({{u"file"_qs, fixtureUrl(file)}}));
+            std::unique_ptr<QObject> root(component.createWithInitialProperties(
+                {{u"draft"_qs, QVariant::fromValue(&draft)}, {u"file"_qs, fixtureUrl(file)}}));
             QVERIFY2(root, qPrintable(component.errorString()));
+            QVariant chosen;
+            QVERIFY(QMetaObject::invokeMethod(root.get(), "choose", Q_RETURN_ARG(QVariant, chosen)));
+            QVERIFY(chosen.toBool());
             QCOMPARE(root->property("opened").toBool(), opens);
             QCOMPARE(root->property("isNotUtf8").toBool(), !opens);
             if (!opens)
@@ -330,17 +439,22 @@ private slots:
         }
     }
 
-    // "Import" stores the statement in the profile, which saves it.
+    // "Import" stores the statement in the profile, which saves it, and says so.
     void importStoresStatement() {
         TestApp app;
         InfoNotifier *profile = app.container().infoProvider();
-        CsvEditModel model;
-        QVERIFY(!model.importInto(profile));
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        model.setProperty("profile", QVariant::fromValue(profile));
+        QSignalSpy imported(&model, &CsvEditModel::imported);
+        QVERIFY(!model.importStatement());
         QVERIFY(!profile->state().statementCsv.has_value());
 
-        QVERIFY(model.openFile(fixtureUrl(u"statement_5.csv"_qs)));
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         QCOMPARE(model.setColumnSelected(1, false), false);
-        QVERIFY(model.importInto(profile));
+        QCOMPARE(imported.size(), 0);
+        QVERIFY(model.importStatement());
+        QCOMPARE(imported.size(), 1);
         QCOMPARE(profile->state().statementCsv, std::optional(model.importText()));
 
         const auto reopened = app.reopen();

@@ -81,7 +81,7 @@ private slots:
         QQuickWindow *window = ui::mainWindow(*engine);
         QVERIFY(ui::waitForName(window, "InsightsPage"));
         app.container().routerProvider()->go("SettingsPage");
-        QVERIFY(app.container().routerProvider()->push("CSVViewPage", QVariantList{}));
+        QVERIFY(app.container().routerProvider()->push("CSVViewPage"));
         QQuickItem *page = ui::waitForName(window, "CSVViewPage");
         QVERIFY(page);
         const QColor light = windowColor(window);

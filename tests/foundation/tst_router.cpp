@@ -65,7 +65,7 @@ private slots:
             << "RankingsPage"
             << "/rankings";
         QTest::newRow("settings show the statement")
-            << true << QStringList{"go SettingsPage", "push CSVViewPage rows"} << "/settings/csv_view"
+            << true << QStringList{"go SettingsPage", "push CSVViewPage"} << "/settings/csv_view"
             << QStringList{"HomeShell", "CSVViewPage"} << "SettingsPage"
             << "/settings";
         QTest::newRow("settings edit the profile")
@@ -83,11 +83,11 @@ private slots:
             << QStringList{"HomeShell", "DepositExpandedPage"} << "RankingsPage"
             << "/rankings";
         QTest::newRow("straight to the statement")
-            << true << QStringList{"go CSVViewPage rows"} << "/settings/csv_view"
+            << true << QStringList{"go CSVViewPage"} << "/settings/csv_view"
             << QStringList{"HomeShell", "CSVViewPage"} << "SettingsPage"
             << "/settings";
         QTest::newRow("straight to the column editor")
-            << false << QStringList{"go CSVEditPage file"} << "/info/csv_edit"
+            << false << QStringList{"go CSVEditPage 7"} << "/info/csv_edit"
             << QStringList{"OnboardingPage", "InfoPage", "CSVEditPage"} << ""
             << "/info";
     }
@@ -184,11 +184,9 @@ private slots:
         const quint64 shellSerial = stack->rows().first().serial;
 
         QSignalSpy removed(stack, &QAbstractItemModel::rowsRemoved);
-        const QVariant rows = QVariantList{QVariantList{"Date", "Amount"}};
-        QVERIFY(router.push("CSVViewPage", rows));
+        QVERIFY(router.push("CSVViewPage"));
         QCOMPARE(stack->rowCount(), 2);
         QCOMPARE(stack->rows().last().name, "CSVViewPage");
-        QCOMPARE(stack->rows().last().extra, rows);
         QCOMPARE(router.location(), "/settings/csv_view");
         QCOMPARE(removed.count(), 0); // the shell below stays alive
 
@@ -229,6 +227,10 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("needs an extra object"));
         QVERIFY(!router.push("CSVEditPage"));
         QCOMPARE(router.location(), "/");
+        // The editor's argument (a statement draft's id) reaches its screen as given.
+        QVERIFY(router.push("CSVEditPage", 7));
+        QCOMPARE(router.location(), "/info/csv_edit");
+        QCOMPARE(router.rootStack()->rows().last().extra, QVariant(7));
     }
 
     void selectedEntry_data() {

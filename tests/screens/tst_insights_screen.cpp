@@ -423,6 +423,24 @@ private slots:
         QCOMPARE(feed->category(), last);
     }
 
+    // Offers replaced by a rebuild (here for another customer type) leave the strip on the offer
+    // position it showed, not back at the first.
+    void rebuiltStripKeepsItsPlace() {
+        QVERIFY(open(profile(BankAccounts::asset)));
+        QTRY_COMPARE(carousel()->count(), 10);
+        pressKeyOnStrip(Qt::Key_Right, 3);
+        QTRY_COMPARE(stripIndex(), 3);
+        QSignalSpy reset(carousel(), &QAbstractItemModel::modelReset);
+        container().infoProvider()->setState([](InfoState s) {
+            s.accountType = SupabaseCustomerType::student;
+            return s;
+        });
+        QTRY_VERIFY(!reset.isEmpty());
+        QVERIFY(carousel()->count() > 3);
+        QTRY_COMPARE(stripIndex(), 3);
+        QCOMPARE(container().selectedDepositOfferIndex()->value(), 3);
+    }
+
     // Dragging the strip with the mouse turns it and stops autoplay for good.
     void dragStopsAutoplay() {
         QVERIFY(open(checkingProfile));
@@ -444,7 +462,7 @@ private slots:
         QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         OfferCarousel *offers = carousel();
-        QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage"), QVariantList{}));
+        QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage")));
         QVERIFY(ui::waitForName(m_window, QStringLiteral("CSVViewPage")));
         offers->setAutoPlayInterval(20);
         QTest::qWait(300);

@@ -225,6 +225,8 @@ private slots:
 
         QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(fixture(u"statement.csv"_s))));
         QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        // The editor's route carries the statement draft's id; the file stays in the draft.
+        QCOMPARE(s.router()->rootStack()->rows().last().extra.typeId(), QMetaType::Int);
         QVERIFY(s.find(u"CSVEditPage"_s));
         QVERIFY(s.find(u"statement.csv"_s)); // the title
         const QStringList titles{u"Date"_s, u"Description"_s, u"Amount"_s};

@@ -6,8 +6,7 @@
 #include "profile_builder.h"
 #include "settings/assistant_context_model.h"
 #include "settings/settings_model.h"
-#include "statement/csv_service.h"
-#include "statement/statement_view_model.h"
+#include "statement/csv_table_model.h"
 #include "test_app.h"
 
 #include <QClipboard>
@@ -40,7 +39,7 @@ QStringList flatten(const QList<ProfileRow> &rows) {
 }
 
 // Every cell of the model as shown, header texts first.
-Rows shown(const StatementViewModel &model) {
+Rows shown(const CsvTableModel &model) {
     Rows out;
     QStringList header;
     for (int c = 0; c < model.columnCount(); ++c)
@@ -177,31 +176,51 @@ private slots:
             << Rows{{"Shop", "Amount"}, {"Baker's", "4"}, {"O'Neil's \"Deli\"", "5"}};
         QTest::newRow("empty") << "" << Rows{{}};
     }
+    // The viewer's table reads the profile's stored statement itself.
     void statementTable() {
         QFETCH(QString, stored);
         QFETCH(Rows, expected);
-        StatementViewModel model;
-        const QVariant handed = QVariant::fromValue(CSVService::instance().convertStoredToList(stored));
-        model.setStatement(handed);
+        TestApp app;
+        InfoNotifier *info = app.container().infoProvider();
+        info->setState([&](InfoState s) {
+            s.statementCsv = stored;
+            return s;
+        });
+        CsvTableModel model;
+        model.setProfile(info);
         QCOMPARE(shown(model), expected);
         QCOMPARE(model.empty(), stored.isEmpty());
-        // The rows are read where the caller left them, not copied.
-        QCOMPARE(static_cast<const void *>(&model.table()), handed.constData());
     }
 
-    // Rows handed over as plain lists show the same way.
-    void statementFromLists() {
-        StatementViewModel model;
-        model.setStatement(QVariantList{QVariantList{"Date", "Amount"},
-                                        QVariantList{"01/02", 12.5, QVariant()},
-                                        QVariantList{"01/03", qint64(7)}});
+    // The table follows the stored statement: a new one shows at once, and without one the table is
+    // empty.
+    void statementFollowsTheProfile() {
+        TestApp app;
+        InfoNotifier *info = app.container().infoProvider();
+        const auto store = [info](std::optional<QString> statement) {
+            info->setState([&](InfoState s) {
+                s.statementCsv = statement;
+                return s;
+            });
+        };
+        CsvTableModel model;
+        model.setProfile(info);
+        QVERIFY(model.empty());
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        store(QStringLiteral("Date,Amount\n01/02,12.5,\n01/03,7"));
+        QCOMPARE(reset.size(), 1);
         QCOMPARE(shown(model), (Rows{{"Date", "Amount", ""}, {"01/02", "12.5", "null"}, {"01/03", "7", ""}}));
         // Column widths are measured on each column's longest cell, whatever rows are in view.
         QCOMPARE(model.widestText(0), "01/02");
         QCOMPARE(model.widestText(1), "12.5");
         QCOMPARE(model.widestText(2), "null");
         QCOMPARE(model.widestText(3), "");
-        model.setStatement(QVariantList{});
+        info->setState([](InfoState s) {
+            s.name = QStringLiteral("Ada");
+            return s;
+        });
+        QCOMPARE(reset.size(), 1); // another field changed: the statement is not read again
+        store(std::nullopt);
         QVERIFY(model.empty());
         QCOMPARE(model.columnCount(), 0);
     }
