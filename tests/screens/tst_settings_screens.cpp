@@ -404,6 +404,8 @@ private slots:
 
     // The page shows exactly the priming turns the assistant receives with the first question.
     void assistantPageShowsWhatIsSent() {
+        // The model the engine starts with answers here, so the question makes one request.
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray()}}));
         QVERIFY(openSettings(
             withStatement(QStringLiteral("Date,Description,Amount\n12/24/2024,\"Shop, Inc\",42"))));
         QVERIFY(ui::press(find(QStringLiteral("What the assistant receives"))));
