@@ -14,6 +14,7 @@
 #include "ui_helpers.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -112,7 +113,11 @@ int main(int argc, char **argv) {
 
     // 1. The long reply, streamed.
     const QString reply = longMarkdown();
-    backend.control({{"geminiReply", reply}, {"geminiChunks", kChunks}, {"geminiChunkDelayMs", 1}});
+    // The model the engine starts with answers, so the figures are those of one streamed reply.
+    backend.control({{"geminiReply", reply},
+                     {"geminiChunks", kChunks},
+                     {"geminiChunkDelayMs", 1},
+                     {"geminiRetiredModels", QJsonArray()}});
     waitForFrame(window);
     const double streamStart = cpuMs();
     conversation->sendMessage(QStringLiteral("Summarise my spending"));

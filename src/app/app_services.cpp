@@ -6,7 +6,23 @@
 #include "core/env.h"
 #include "core/error_reporter.h"
 #include "core/http_service.h"
+#include "core/logging.h"
 #include "core/store_service.h"
+
+namespace {
+// The replacement model an earlier run chose, if the store holds one.
+std::optional<GeminiModelChoice> rememberedModelChoice(const StoreService &store) {
+    if (!store.isOpen())
+        return std::nullopt;
+    try {
+        const std::optional<StoredRecord> record = store.get(CollectionLayout::assistantModelChoice(), 0);
+        return record ? GeminiModelChoice::fromStored(*record) : std::nullopt;
+    } catch (const StoreError &e) {
+        qCWarning(lcAssistant) << "the assistant's remembered model could not be read:" << e.what();
+        return std::nullopt;
+    }
+}
+} // namespace
 
 AppServices::AppServices(Config config, QObject *parent)
     : QObject(parent)
@@ -19,9 +35,26 @@ AppServices::AppServices(Config config, QObject *parent)
     , m_errors(new ErrorReporter(this)) {}
 
 GeminiModel &AppServices::gemini() {
-    if (!m_gemini)
-        m_gemini =
-            new GeminiModel(m_http->accessManager(), Env::geminiApiKey(), QUrl(Env::geminiBaseUrl()), this);
+    if (m_gemini)
+        return *m_gemini;
+    m_gemini =
+        new GeminiModel(m_http->accessManager(), Env::geminiApiKey(), QUrl(Env::geminiBaseUrl()), this);
+    // A model the user set comes first; else a replacement an earlier run chose; else the default.
+    if (!Env::geminiModel().isEmpty())
+        m_gemini->setConfiguredModel(Env::geminiModel());
+    else if (const std::optional<GeminiModelChoice> choice = rememberedModelChoice(*m_store))
+        m_gemini->useReplacement(*choice);
+    connect(m_gemini, &GeminiModel::replacementChosen, this, [this](const GeminiModelChoice &choice) {
+        try {
+            m_store->put(CollectionLayout::assistantModelChoice(), choice.toStored());
+        } catch (const StoreError &e) {
+            m_errors->report(lcAssistant(),
+                             QStringLiteral("remembering the assistant's model failed: ") +
+                                 QString::fromUtf8(e.what()),
+                             tr("The assistant's new model could not be remembered; it is used until the app "
+                                "closes."));
+        }
+    });
     return *m_gemini;
 }
 

@@ -28,8 +28,9 @@ public:
     [[nodiscard]] HttpService &http() const { return *m_http; }
     [[nodiscard]] SupabaseClient &supabase() const { return *m_supabase; }
     [[nodiscard]] ErrorReporter &errors() const { return *m_errors; }
-    // The generative-model handle `gemini`: made on the first call (with Env's key and base
-    // address), then the same object for the rest of the run.
+    // The generative-model handle `gemini`: made on the first call (with Env's key, base address
+    // and model, or the replacement model remembered in the store), then the same object for the
+    // rest of the run. A replacement it chooses is remembered in the store.
     [[nodiscard]] GeminiModel &gemini();
     [[nodiscard]] const QString &storeDirectory() const { return m_storeDirectory; }
 

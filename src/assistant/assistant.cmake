@@ -6,7 +6,10 @@ quorvane_files(records
 quorvane_files(services
     conversation_texts.cpp conversation_texts.h
     gemini_chat.cpp gemini_chat.h
+    gemini_failure.cpp gemini_failure.h
     gemini_model.cpp gemini_model.h
+    gemini_model_choice.cpp gemini_model_choice.h
+    gemini_model_list.cpp gemini_model_list.h
     gemini_stream.cpp gemini_stream.h
     gemini_stream_parser.cpp gemini_stream_parser.h
     markdown_source.cpp markdown_source.h

@@ -39,6 +39,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
         const ExchangeMark *mark = markAt(index.row());
         return mark && mark->kind == ExchangeMark::Kind::Failed && isLastExchange(questionOf(index.row()));
     }
+    case NoteRole:
+        return endsExchange(index.row()) ? m_notes.value(questionOf(index.row())) : QString();
     default:
         return {};
     }
@@ -50,7 +52,8 @@ QHash<int, QByteArray> ConversationListModel::roleNames() const {
             {FromUserRole, "fromUser"},
             {MarkRole, "mark"},
             {FailureTextRole, "failureText"},
-            {CanRetryRole, "canRetry"}};
+            {CanRetryRole, "canRetry"},
+            {NoteRole, "note"}};
 }
 
 qsizetype ConversationListModel::questionOf(qsizetype row) const {
@@ -63,15 +66,19 @@ qsizetype ConversationListModel::questionOf(qsizetype row) const {
     return -1;
 }
 
-const ExchangeMark *ConversationListModel::markAt(qsizetype row) const {
+bool ConversationListModel::endsExchange(qsizetype row) const {
     const qsizetype question = questionOf(row);
-    const auto it = m_marks.constFind(question);
-    if (it == m_marks.constEnd())
-        return nullptr;
+    if (question < 0)
+        return false;
     const bool hasReply =
         question + 1 < m_entries.size() && m_entries.at(question + 1).role != QLatin1String("user");
+    return row == (hasReply ? question + 1 : question);
+}
+
+const ExchangeMark *ConversationListModel::markAt(qsizetype row) const {
+    const auto it = m_marks.constFind(questionOf(row));
     // The mark stands under the reply, or under the question when no reply arrived.
-    return row == (hasReply ? question + 1 : question) ? &*it : nullptr;
+    return it != m_marks.constEnd() && endsExchange(row) ? &*it : nullptr;
 }
 
 bool ConversationListModel::isLastExchange(qsizetype question) const {
@@ -84,11 +91,11 @@ bool ConversationListModel::isLastExchange(qsizetype question) const {
     return true;
 }
 
-void ConversationListModel::markRowsChanged(qsizetype question) {
+void ConversationListModel::markRowsChanged(qsizetype question, const QList<int> &roles) {
     if (question < 0 || question >= m_entries.size())
         return;
     const qsizetype last = std::min(question + 1, m_entries.size() - 1);
-    emit dataChanged(index(int(question)), index(int(last)), {MarkRole, FailureTextRole, CanRetryRole});
+    emit dataChanged(index(int(question)), index(int(last)), roles);
 }
 
 void ConversationListModel::setMarks(const QHash<qsizetype, ExchangeMark> &marks) {
@@ -97,16 +104,28 @@ void ConversationListModel::setMarks(const QHash<qsizetype, ExchangeMark> &marks
     QList<qsizetype> touched = m_marks.keys() + marks.keys();
     m_marks = marks;
     for (const qsizetype question : std::as_const(touched))
-        markRowsChanged(question);
+        markRowsChanged(question, {MarkRole, FailureTextRole, CanRetryRole});
+}
+
+void ConversationListModel::setNotes(const QHash<qsizetype, QString> &notes) {
+    if (notes == m_notes)
+        return;
+    QList<qsizetype> touched = m_notes.keys() + notes.keys();
+    m_notes = notes;
+    for (const qsizetype question : std::as_const(touched))
+        markRowsChanged(question, {NoteRole});
 }
 
 void ConversationListModel::setEntries(const Conversation &entries) {
     const qsizetype oldCount = m_entries.size();
-    // A new question makes an earlier failed exchange no longer the last one.
+    // A new question makes an earlier failed exchange no longer the last one; a first reply
+    // chunk takes a mark or a note from its question.
     const auto refreshMarks = qScopeGuard([this, oldCount] {
         if (m_entries.size() != oldCount) {
             for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it)
-                markRowsChanged(it.key());
+                markRowsChanged(it.key(), {MarkRole, FailureTextRole, CanRetryRole});
+            for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it)
+                markRowsChanged(it.key(), {NoteRole});
         }
     });
     if (entries.size() < oldCount) {

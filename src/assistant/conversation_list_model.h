@@ -26,14 +26,16 @@ class ConversationListModel : public QAbstractListModel {
 public:
     // mark: "stopped", "failed" or "" on the row that ends a marked exchange (its reply, or its
     // question when no reply arrived); failureText: the failure in plain words; canRetry: a
-    // failed exchange that is the last of the conversation.
+    // failed exchange that is the last of the conversation; note: what the chat tells the user
+    // about the exchange besides the reply (it never goes to the service), on the same row.
     enum Role {
         RoleRole = Qt::UserRole + 1,
         TextRole,
         FromUserRole,
         MarkRole,
         FailureTextRole,
-        CanRetryRole
+        CanRetryRole,
+        NoteRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -46,15 +48,21 @@ public:
     void setEntries(const Conversation &entries);
     // Marks by the position of the exchange's question.
     void setMarks(const QHash<qsizetype, ExchangeMark> &marks);
+    // Notes by the position of the exchange's question.
+    void setNotes(const QHash<qsizetype, QString> &notes);
     // The position of the question of the exchange that `row` belongs to, or -1.
     [[nodiscard]] qsizetype questionOf(qsizetype row) const;
 
 private:
+    // Whether `row` ends the exchange of its question: the reply, or the question when no reply
+    // arrived.
+    [[nodiscard]] bool endsExchange(qsizetype row) const;
     // The mark shown on `row`, if any.
     [[nodiscard]] const ExchangeMark *markAt(qsizetype row) const;
     [[nodiscard]] bool isLastExchange(qsizetype question) const;
-    void markRowsChanged(qsizetype question);
+    void markRowsChanged(qsizetype question, const QList<int> &roles);
 
     Conversation m_entries;
     QHash<qsizetype, ExchangeMark> m_marks;
+    QHash<qsizetype, QString> m_notes;
 };

@@ -3,6 +3,7 @@
 #include "assistant/conversation_list_model.h"
 #include "assistant/conversation_texts.h"
 #include "assistant/gemini_chat.h"
+#include "assistant/gemini_failure.h"
 #include "assistant/gemini_model.h"
 #include "assistant/gemini_stream.h"
 #include "core/logging.h"
@@ -38,6 +39,8 @@ void ConversationNotifier::prime() {
     m_failed.clear();
     m_marks.clear();
     m_entries->setMarks(m_marks);
+    m_notes.clear();
+    m_entries->setNotes(m_notes);
     m_chat = m_gemini.startChat(ConversationTexts::primingHistory(m_profile), this);
     publish({ConversationEntry::model(ConversationTexts::greeting(m_profile))});
 }
@@ -65,6 +68,11 @@ void ConversationNotifier::send(Exchange exchange) {
     GeminiStream *stream = m_chat->sendMessageStream(ConversationEntry::user(message));
     m_stream = stream;
     m_exchange = exchange;
+    // The request goes on with a model that replaced the one the service no longer offers.
+    m_listening << connect(stream, &GeminiStream::modelChanged, this, [this](const QString &shownName) {
+        m_notes.insert(m_exchange.questionPosition, modelChangeNote(shownName));
+        m_entries->setNotes(m_notes);
+    });
     m_listening << connect(stream, &GeminiStream::chunkReceived, this,
                            [this, replyPosition](const GeminiChunk &chunk) {
                                publish(withChunk(m_state, replyPosition, chunk));
@@ -120,33 +128,11 @@ void ConversationNotifier::mark(qsizetype questionPosition, ExchangeMark mark) {
 }
 
 QString ConversationNotifier::failureInPlainWords(const Failure &failure) {
-    const QString &code = failure.code;
-    if (failure.httpStatus == 429 || code == QLatin1String("RESOURCE_EXHAUSTED"))
-        return tr("The assistant is receiving too many requests right now. Wait a moment, then retry.");
-    if (failure.httpStatus == 401 || failure.httpStatus == 403 || code == QLatin1String("no_api_key"))
-        return tr("The assistant refused the request: its access key is missing or not accepted.");
-    if (failure.httpStatus >= 500)
-        return tr("The assistant's service is having trouble right now.");
-    if (failure.httpStatus >= 400)
-        return tr("The assistant could not accept this request.");
-    if (code == QLatin1String("timeout"))
-        return tr("The assistant stopped answering before the reply was complete.");
-    if (code == QLatin1String("network") && failure.httpStatus == 0)
-        return tr("The assistant could not be reached. Check the internet connection.");
-    if (code == QLatin1String("network") || code == QLatin1String("truncated"))
-        return tr("The connection was lost before the reply was complete.");
-    // The transport's own failures say what happened on the way; they are never the model's
-    // answer.
-    if (code == QLatin1String("redirect") || (failure.httpStatus >= 300 && failure.httpStatus < 400))
-        return tr("The assistant could not be reached: the service answered with a redirect, which is not "
-                  "followed.");
-    if (code == QLatin1String("malformed") || code == QLatin1String("empty") ||
-        code == QLatin1String("too_large") || (failure.httpStatus > 200 && failure.httpStatus < 300))
-        return tr("The assistant sent a reply that could not be read.");
-    if (failure.httpStatus == 0)
-        return tr("The assistant could not be reached.");
-    // Left: a reply the model stopped or the service blocked (finish or block reasons).
-    return tr("The assistant declined to answer this question.");
+    return GeminiFailure::inPlainWords(failure);
+}
+
+QString ConversationNotifier::modelChangeNote(const QString &shownName) {
+    return tr("The assistant now uses %1: the model it was set up with is no longer offered.").arg(shownName);
 }
 
 Conversation ConversationNotifier::withChunk(Conversation conversation, qsizetype position,

@@ -38,7 +38,7 @@ class ConversationNotifier : public QObject {
     QML_NAMED_ELEMENT(Assistant)
     QML_SINGLETON
     // The visible conversation, one row per entry (roles: role, text, fromUser, mark,
-    // failureText, canRetry).
+    // failureText, canRetry, note).
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
     // A reply is being listened to: from sending a question until its stream ends or is stopped.
     Q_PROPERTY(bool replying READ replying NOTIFY replyingChanged)
@@ -57,6 +57,8 @@ public:
     [[nodiscard]] const QSet<QString> &sentOfferIds() const { return m_sentOfferIds; }
     // The model chat of the current priming.
     [[nodiscard]] GeminiChat *chat() const { return m_chat; }
+    // The model handle the chats run on.
+    [[nodiscard]] GeminiModel &gemini() const { return m_gemini; }
 
     // Shows `question` at once and sends it (with the shown offer's text form the first time
     // that offer goes out) on the chat; the reply grows the entry after the question. Does not
@@ -74,6 +76,8 @@ public:
     [[nodiscard]] bool replying() const { return !m_listening.isEmpty(); }
     // A failure as the chat tells the user about it, in plain words.
     [[nodiscard]] static QString failureInPlainWords(const Failure &failure);
+    // The note shown above the reply that a replacement model answered first; never sent.
+    [[nodiscard]] static QString modelChangeNote(const QString &shownName);
 
     // `conversation` with a reply chunk applied at `position`: the entry there grows by the
     // chunk's text, or the chunk's first candidate becomes that entry.
@@ -112,4 +116,5 @@ private:
     Exchange m_exchange;                        // the exchange listened to
     QHash<qsizetype, Exchange> m_failed;        // failed exchanges by question position
     QHash<qsizetype, ExchangeMark> m_marks;     // stopped and failed exchanges
+    QHash<qsizetype, QString> m_notes;          // notes by question position
 };

@@ -140,8 +140,21 @@ void GeminiStream::fail(Failure failure) {
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
+        m_reply.clear();
     }
     if (!m_secret.isEmpty())
         failure.message.replace(m_secret, QStringLiteral("[hidden]"));
+    if (m_recovery && m_chunkCount == 0) {
+        const auto recovery = std::exchange(m_recovery, {});
+        m_state = State::Waiting;
+        m_status = 0;
+        m_bytesRead = 0;
+        m_errorBody.clear();
+        if (recovery(failure))
+            return;
+        if (m_state != State::Waiting)
+            return; // the recovery started the stream again after all
+        m_state = State::Failed;
+    }
     emit failed(failure);
 }

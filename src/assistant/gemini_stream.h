@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QNetworkReply;
 
 // The reply stream of one streamGenerateContent call. It ends exactly once: `finished` when the
@@ -37,8 +39,16 @@ public:
     void attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDeadlineMs, const QString &secret);
     // Ends a waiting stream with `failure` on the next turn of the event loop.
     void failSoon(const Failure &failure);
+    // Offers the stream's failure, when it comes before any chunk, to `recovery` first, once.
+    // When `recovery` returns true it has taken the stream over: nothing is emitted, and the
+    // stream is waiting again, to be attached to a new request or failed.
+    void setRecovery(std::function<bool(const Failure &)> recovery) { m_recovery = std::move(recovery); }
+    // Tells listeners, before any chunk, that the request goes on with another model.
+    void announceModelChange(const QString &shownName) { emit modelChanged(shownName); }
 
 signals:
+    // The request goes on with another model, named as the chat shows it.
+    void modelChanged(const QString &shownName);
     void chunkReceived(const GeminiChunk &chunk);
     void finished();
     void failed(const Failure &failure);
@@ -59,6 +69,7 @@ private:
     GeminiStreamParser m_parser;
     QByteArray m_errorBody; // body of a non-200 answer
     QString m_secret;
+    std::function<bool(const Failure &)> m_recovery;
     int m_status = 0;
     int m_chunkCount = 0;
 };

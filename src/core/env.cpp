@@ -41,6 +41,11 @@ const QString &Env::geminiBaseUrl() {
     return value;
 }
 
+const QString &Env::geminiModel() {
+    static const QString value = read("QUORVANE_GEMINI_MODEL");
+    return value;
+}
+
 QStringList Env::missingSettings() {
     QStringList missing;
     if (supabaseUrl().isEmpty())

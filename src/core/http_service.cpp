@@ -15,6 +15,10 @@ HttpService::HttpService(QObject *parent)
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
+HttpService::HttpService(QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent)
+    , m_nam(network) {}
+
 bool HttpService::isAllowedServiceUrl(const QUrl &url) {
     if (url.scheme() == QLatin1String("https"))
         return !url.host().isEmpty();

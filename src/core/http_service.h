@@ -36,6 +36,8 @@ class HttpService : public QObject {
     Q_OBJECT
 public:
     explicit HttpService(QObject *parent = nullptr);
+    // Sends through `network`, which is owned elsewhere and must outlive this service.
+    explicit HttpService(QNetworkAccessManager *network, QObject *parent = nullptr);
 
     [[nodiscard]] QNetworkAccessManager *accessManager() const { return m_nam; }
 

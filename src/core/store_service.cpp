@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -142,6 +143,21 @@ private:
     QCryptographicHash m_hash{QCryptographicHash::Sha1};
 };
 
+// The steps between schema versions: migrations[n] turns a store of version n into one of
+// version n + 1. Each step states the layout as its version had it, in its own words, so it
+// stays right whatever later versions change; a new version adds one step at the end.
+constexpr const char *migrations[] = {
+    // 0 -> 1: the version is recorded; the tables are those of every store so far.
+    R"(CREATE TABLE IF NOT EXISTS "InfoState" ("id" INTEGER PRIMARY KEY NOT NULL, "name" TEXT,
+           "accountType" TEXT, "hasBankAccount" INTEGER, "bankAccounts" TEXT, "bankAccountType" TEXT,
+           "bankAccountTypeLevel5" TEXT, "accountName" TEXT, "statementCsv" TEXT);
+       CREATE TABLE IF NOT EXISTS "PreferencesState" ("id" INTEGER PRIMARY KEY NOT NULL, "themeMode" INTEGER);)",
+    // 1 -> 2: the assistant's model, chosen when the one it was set up with is no longer offered.
+    R"(CREATE TABLE IF NOT EXISTS "AssistantModelChoice" ("id" INTEGER PRIMARY KEY NOT NULL, "name" TEXT,
+           "displayName" TEXT, "replacedName" TEXT, "chosenAt" TEXT);)",
+};
+static_assert(std::size(migrations) == StoreService::schemaVersion, "one migration step per version");
+
 } // namespace
 
 StoredRecord::StoredRecord(QString collection, std::vector<QVariant> properties, QByteArray revision)
@@ -175,6 +191,23 @@ const CollectionLayout &CollectionLayout::preferencesState() {
     static const CollectionLayout layout{"PreferencesState",
                                          {{"id", Type::Integer}, {"themeMode", Type::Byte}}};
     return layout;
+}
+
+// chosenAt: ISO 8601 date and time in UTC ("2025-10-02T09:15:00Z").
+const CollectionLayout &CollectionLayout::assistantModelChoice() {
+    static const CollectionLayout layout{"AssistantModelChoice",
+                                         {{"id", Type::Integer},
+                                          {"name", Type::Text},
+                                          {"displayName", Type::Text},
+                                          {"replacedName", Type::Text},
+                                          {"chosenAt", Type::Text}}};
+    return layout;
+}
+
+const std::vector<const CollectionLayout *> &CollectionLayout::all() {
+    static const std::vector<const CollectionLayout *> layouts{&infoState(), &preferencesState(),
+                                                               &assistantModelChoice()};
+    return layouts;
 }
 
 StoreService::~StoreService() {
@@ -282,8 +315,9 @@ void StoreService::openFile() {
                                << "); it is read but never written";
         } else {
             exec("BEGIN IMMEDIATE");
-            for (const CollectionLayout *layout :
-                 {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
+            migrate(version);
+            // A table lost from a store of this version comes back empty.
+            for (const CollectionLayout *layout : CollectionLayout::all()) {
                 QByteArray sql = "CREATE TABLE IF NOT EXISTS " + quoted(layout->name) + " (";
                 for (size_t i = 0; i < layout->properties.size(); ++i) {
                     const auto &p = layout->properties[i];
@@ -296,8 +330,6 @@ void StoreService::openFile() {
                 sql += ")";
                 exec(sql.constData());
             }
-            if (version < schemaVersion)
-                exec(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion)).constData());
             exec("COMMIT");
         }
         checkColumns();
@@ -309,6 +341,15 @@ void StoreService::openFile() {
     }
 }
 
+void StoreService::migrate(int version) {
+    if (version >= schemaVersion)
+        return;
+    for (int from = version; from < schemaVersion; ++from)
+        exec(migrations[from]);
+    exec(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion)).constData());
+    qCInfo(lcStore) << "the store was brought from schema" << version << "to" << schemaVersion;
+}
+
 bool StoreService::hasColumn(const char *collection, const char *column) const {
     return !m_absentColumns.contains(QLatin1String(collection) + u'.' + QLatin1String(column));
 }
@@ -316,8 +357,7 @@ bool StoreService::hasColumn(const char *collection, const char *column) const {
 // Every known column must be in the file. One that is not is reported and, when the store may be
 // written, added back empty: its field reads as absent, never as the column's name.
 void StoreService::checkColumns() {
-    for (const CollectionLayout *layout :
-         {&CollectionLayout::infoState(), &CollectionLayout::preferencesState()}) {
+    for (const CollectionLayout *layout : CollectionLayout::all()) {
         QSet<QByteArray> present;
         {
             Statement info(m_db, "SELECT name FROM pragma_table_info(?1)");

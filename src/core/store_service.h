@@ -67,12 +67,15 @@ struct CollectionLayout {
     const char *name;
     std::vector<Property> properties;
 
-    static const CollectionLayout &infoState();        // "InfoState"
-    static const CollectionLayout &preferencesState(); // "PreferencesState"
+    static const CollectionLayout &infoState();            // "InfoState"
+    static const CollectionLayout &preferencesState();     // "PreferencesState"
+    static const CollectionLayout &assistantModelChoice(); // "AssistantModelChoice"
+    // Every collection of this version, in the order they were introduced.
+    static const std::vector<const CollectionLayout *> &all();
 };
 
 // The embedded local store: one SQLite file for the instance "default" in the user's documents
-// directory, holding the collections "InfoState" and "PreferencesState".
+// directory, holding the collections "InfoState", "PreferencesState" and "AssistantModelChoice".
 // Opened once and kept open; every write is one durable transaction (WAL, synchronous=FULL).
 // The folder is private to the user (0700) and the file and its -wal/-shm side files are 0600.
 // A write updates only the columns this version knows, so columns added by a newer version keep
@@ -80,8 +83,12 @@ struct CollectionLayout {
 class StoreService {
 public:
     static constexpr qint64 sizeLimitBytes = 128LL * 1024 * 1024;
-    // Recorded in the file's user_version. Raise it when the layout changes.
-    static constexpr int schemaVersion = 1;
+    // Recorded in the file's user_version. Raise it by one when the layout changes, and add the
+    // step from the previous version to the migrations in store_service.cpp.
+    //   0: InfoState and PreferencesState, before the version was recorded
+    //   1: the same tables, version recorded
+    //   2: AssistantModelChoice added
+    static constexpr int schemaVersion = 2;
 
     StoreService() = default;
     ~StoreService();
@@ -140,6 +147,8 @@ private:
     void requireOpen() const;
     void exec(const char *sql);
     void openFile();
+    // Brings a store of `version` to schemaVersion, one step per version, in the open transaction.
+    void migrate(int version);
     void checkColumns();
     [[nodiscard]] bool hasColumn(const char *collection, const char *column) const;
     [[noreturn]] void raise(const QString &what) const;

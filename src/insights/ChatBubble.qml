@@ -5,6 +5,8 @@ import Quorvane
 
 // One entry of the conversation: a question at the right, a reply at the left after the
 // assistant's icon. Under a reply: "Copy", and how the exchange ended when it did not complete.
+// A note about the exchange (the assistant's model changed) stands above the reply, or under the
+// question when no reply arrived.
 Item {
     id: root
 
@@ -14,15 +16,32 @@ Item {
     required property string mark
     required property string failureText
     required property bool canRetry
+    required property string note
     required property InsightChat chat
     // Widest a bubble gets: 75 % of the window.
     required property real maxBubbleWidth
 
     readonly property real iconSpace: fromUser ? 0 : 18 + 4
+    readonly property bool hasNote: note !== ""
+    // Where the bubble, and the note under a question, end.
+    readonly property real contentBottom: hasNote && fromUser ? noteText.y + noteText.height
+                                                              : bubble.y + bubble.height
 
-    implicitHeight: bubble.height + (footer.visible ? footer.height + 4 : 0)
+    implicitHeight: footer.visible ? footer.y + footer.height : contentBottom
+
+    QvSmallText {
+        id: noteText
+        visible: root.hasNote
+        x: root.fromUser ? root.width - width : root.iconSpace
+        y: root.fromUser ? bubble.height + 4 : 0
+        width: Math.min(implicitWidth, root.maxBubbleWidth)
+        text: root.note
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+    }
 
     MaterialIcon {
+        y: bubble.y
         visible: !root.fromUser
         name: "smart_toy"
         size: 18
@@ -32,6 +51,7 @@ Item {
     Rectangle {
         id: bubble
         x: root.fromUser ? root.width - width : root.iconSpace
+        y: root.hasNote && !root.fromUser ? noteText.height + 4 : 0
         width: content.width + 16
         height: content.height + 16
         radius: 12
@@ -61,7 +81,7 @@ Item {
     ChatBubbleFooter {
         id: footer
         x: root.fromUser ? root.width - width : root.iconSpace
-        y: bubble.height + 4
+        y: root.contentBottom + 4
         visible: !root.fromUser || root.mark !== ""
         showCopy: !root.fromUser
         text: root.text

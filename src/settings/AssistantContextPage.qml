@@ -19,6 +19,7 @@ Page {
     AssistantContextModel {
         id: context
         info: Profile
+        assistant: Assistant
     }
 
     Flickable {
@@ -42,6 +43,14 @@ Page {
                 text: qsTr("Before your first question, the assistant is sent these messages, exactly as shown here. They are sent again whenever your profile changes.")
                 wrapMode: Text.Wrap
                 color: Theme.current.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Label {
+                Layout.fillWidth: true
+                text: context.modelText
+                wrapMode: Text.Wrap
+                color: Theme.current.onSurface
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

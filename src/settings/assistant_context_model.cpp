@@ -1,6 +1,8 @@
 #include "settings/assistant_context_model.h"
 
+#include "assistant/conversation_notifier.h"
 #include "assistant/conversation_texts.h"
+#include "assistant/gemini_model.h"
 #include "core/watched_input.h"
 #include "profile/info_notifier.h"
 
@@ -19,6 +21,45 @@ void AssistantContextModel::setInfo(InfoNotifier *info) {
         return;
     update();
     emit infoChanged();
+}
+
+ConversationNotifier *AssistantContextModel::assistant() const {
+    return m_assistant;
+}
+
+void AssistantContextModel::setAssistant(ConversationNotifier *assistant) {
+    if (m_assistant == assistant)
+        return;
+    if (m_assistant)
+        disconnect(&m_assistant->gemini(), nullptr, this, nullptr);
+    m_assistant = assistant;
+    if (m_assistant)
+        connect(&m_assistant->gemini(), &GeminiModel::modelChanged, this,
+                &AssistantContextModel::modelTextChanged);
+    emit assistantChanged();
+    emit modelTextChanged();
+}
+
+QString AssistantContextModel::modelText() const {
+    return m_assistant ? modelTextOf(m_assistant->gemini()) : QString();
+}
+
+QString AssistantContextModel::modelTextOf(const GeminiModel &gemini) {
+    switch (gemini.origin()) {
+    case GeminiModel::Origin::Configured:
+        return tr("Model: %1, set by QUORVANE_GEMINI_MODEL.").arg(gemini.modelName());
+    case GeminiModel::Origin::Replacement: {
+        const GeminiModelChoice &choice = *gemini.replacement();
+        const QString model = choice.displayName.isEmpty()
+                                  ? choice.name
+                                  : QStringLiteral("%1 (%2)").arg(choice.displayName, choice.name);
+        return tr("Model: %1, chosen on %2 because %3 is no longer offered.")
+            .arg(model, choice.chosenAt.toUTC().date().toString(Qt::ISODate), choice.replacedName);
+    }
+    case GeminiModel::Origin::Default:
+        break;
+    }
+    return tr("Model: %1.").arg(gemini.modelName());
 }
 
 void AssistantContextModel::update() {

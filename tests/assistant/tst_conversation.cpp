@@ -111,6 +111,9 @@ private slots:
 
     void init() {
         QVERIFY(m_backend.reset());
+        // The model the engine starts with answers here, so each request below is the only one of
+        // its question; tst_model_fallback meets it retired, as the service has it today.
+        QVERIFY(m_backend.control({{QStringLiteral("geminiRetiredModels"), QJsonArray()}}));
         m_app = std::make_unique<TestApp>();
         QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
         m_backend.markLog();

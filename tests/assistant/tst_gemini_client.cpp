@@ -43,6 +43,9 @@ private slots:
 
     void init() {
         QVERIFY(m_backend.reset());
+        // These tests are about the wire, so the model the handle starts with still answers here;
+        // tst_model_fallback meets it retired, as the service has it today.
+        QVERIFY(m_backend.control({{QStringLiteral("geminiRetiredModels"), QJsonArray()}}));
         m_backend.markLog();
     }
 

@@ -1,20 +1,26 @@
-// The local backend's Gemini streaming subset over real HTTP: the offline assistant's streamed
-// answer, the switches that shape the stream, and Google's error bodies.
+// The local backend's Gemini subset over real HTTP: the offline assistant's streamed answer, the
+// switches that shape the stream, Google's error bodies, retired models and the model list.
 #include "backend_http.h"
 #include "local_backend.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 namespace {
 
-const QString streamPath =
-    QStringLiteral("/v1beta/models/gemini-1.5-pro-latest:streamGenerateContent?alt=sse");
+// A model the service offers today.
+const QString streamPath = QStringLiteral("/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse");
+
+QString streamPathOf(const QString &model) {
+    return QStringLiteral("/v1beta/models/%1:streamGenerateContent?alt=sse").arg(model);
+}
 
 QJsonObject entry(const QString &role, const QString &text) {
     return {{QStringLiteral("role"), role},
@@ -102,6 +108,13 @@ private slots:
     void dropEndsWithoutTheLastChunk();
     void stallHoldsTheStream();
     void requestLogKeepsTheHistory();
+    void retiredModels_data();
+    void retiredModels();
+    void listsModelsPageByPage_data();
+    void listsModelsPageByPage();
+    void listingNeedsTheKey_data();
+    void listingNeedsTheKey();
+    void listingSwitches();
 
 private:
     HttpResult ask(const QJsonArray &contents, const std::function<void(const QByteArray &)> &onChunk = {},
@@ -358,11 +371,156 @@ void TestBackendGemini::requestLogKeepsTheHistory() {
     const QList<QJsonObject> entries = m_backend.requests(QStringLiteral("/v1beta/"));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].value(QStringLiteral("path")).toString(),
-             QStringLiteral("/v1beta/models/gemini-1.5-pro-latest:streamGenerateContent"));
+             QStringLiteral("/v1beta/models/gemini-2.5-flash:streamGenerateContent"));
     QCOMPARE(entries[0].value(QStringLiteral("query")).toString(), QStringLiteral("alt=sse"));
     QCOMPARE(entries[0].value(QStringLiteral("headers"))[QStringLiteral("x-goog-api-key")].toString(),
              QStringLiteral("valid"));
     QCOMPARE(entries[0].value(QStringLiteral("body"))[QStringLiteral("contents")].toArray(), contents);
+    // The digest of the bytes as sent, so two requests can be compared byte for byte.
+    QCOMPARE(
+        entries[0].value(QStringLiteral("bodySha256")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(body(contents), QCryptographicHash::Sha256).toHex()));
+}
+
+void TestBackendGemini::retiredModels_data() {
+    QTest::addColumn<QJsonValue>("retired"); // the switch; undefined: the default
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("status");
+    for (const char *model : {"gemini-1.5-pro-latest", "gemini-1.5-pro", "gemini-1.5-flash",
+                              "gemini-1.5-flash-8b", "gemini-1.0-pro", "gemini-pro"})
+        QTest::newRow(model) << QJsonValue(QJsonValue::Undefined) << QString::fromLatin1(model) << 404;
+    QTest::newRow("an offered model") << QJsonValue(QJsonValue::Undefined) << "gemini-pro-latest" << 200;
+    QTest::newRow("listed without generateContent")
+        << QJsonValue(QJsonValue::Undefined) << "gemini-embedding-001" << 404;
+    QTest::newRow("retired list emptied") << QJsonValue(QJsonArray()) << "gemini-1.5-pro-latest" << 200;
+    QTest::newRow("retired list set")
+        << QJsonValue(QJsonArray{QStringLiteral("models/gemini-2.5-pro")}) << "gemini-2.5-pro" << 404;
+}
+
+// A retired model is answered as the service answers it today, in Google's exact error shape.
+void TestBackendGemini::retiredModels() {
+    QFETCH(QJsonValue, retired);
+    QFETCH(QString, model);
+    QFETCH(int, status);
+    if (!retired.isUndefined())
+        QVERIFY(m_backend.control({{QStringLiteral("geminiRetiredModels"), retired}}));
+    Headers headers{{"Content-Type", "application/json"},
+                    {"x-goog-api-key", m_backend.credentials().geminiKey.toUtf8()}};
+    const HttpResult r = m_http->send("POST", streamPathOf(model), headers,
+                                      body({entry(QStringLiteral("user"), QStringLiteral("Hi"))}));
+    QCOMPARE(r.status, status);
+    if (status == 200)
+        return;
+    QVERIFY(r.header("Content-Type").startsWith("application/json"));
+    QCOMPARE(
+        r.json().object(),
+        (QJsonObject{{QStringLiteral("error"),
+                      QJsonObject{{QStringLiteral("code"), 404},
+                                  {QStringLiteral("message"),
+                                   QStringLiteral("models/%1 is not found for API version v1beta, or is not "
+                                                  "supported for generateContent. Call ListModels to see the "
+                                                  "list of available models and their supported methods.")
+                                       .arg(model)},
+                                  {QStringLiteral("status"), QStringLiteral("NOT_FOUND")}}}}));
+}
+
+void TestBackendGemini::listsModelsPageByPage_data() {
+    QTest::addColumn<QString>("pageSize"); // the query's pageSize; empty: none
+    QTest::addColumn<int>("pages");
+    QTest::newRow("the service's default page") << QString() << 2;
+    QTest::newRow("pages of 10") << QStringLiteral("10") << 6;
+    QTest::newRow("all at once") << QStringLiteral("1000") << 1;
+}
+
+// The list comes in pages linked by nextPageToken; together they hold the sample of today's list:
+// no retired model, most models listing generateContent and countTokens only.
+void TestBackendGemini::listsModelsPageByPage() {
+    QFETCH(QString, pageSize);
+    QFETCH(int, pages);
+    const Headers headers{{"x-goog-api-key", m_backend.credentials().geminiKey.toUtf8()}};
+    QStringList names;
+    QList<QJsonObject> models;
+    QString token;
+    int seen = 0;
+    do {
+        QUrlQuery query;
+        if (!pageSize.isEmpty())
+            query.addQueryItem(QStringLiteral("pageSize"), pageSize);
+        if (!token.isEmpty())
+            query.addQueryItem(QStringLiteral("pageToken"), token);
+        const QString q = query.toString(QUrl::FullyEncoded);
+        const HttpResult r = m_http->send(
+            "GET", QStringLiteral("/v1beta/models") + (q.isEmpty() ? QString() : u'?' + q), headers);
+        QCOMPARE(r.status, 200);
+        const QJsonObject page = r.json().object();
+        for (const QJsonValue model : page.value(QStringLiteral("models")).toArray()) {
+            models << model.toObject();
+            names << model[QStringLiteral("name")].toString();
+        }
+        token = page.value(QStringLiteral("nextPageToken")).toString();
+        QVERIFY(++seen <= pages);
+    } while (!token.isEmpty());
+    QCOMPARE(seen, pages);
+    QCOMPARE(names.size(), 57);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QVERIFY(names.contains(QStringLiteral("models/gemini-pro-latest")));
+    QVERIFY(names.contains(QStringLiteral("models/gemini-2.5-flash")));
+    int generateAndCountOnly = 0;
+    for (const QJsonObject &model : std::as_const(models)) {
+        QVERIFY(!model[QStringLiteral("name")].toString().contains(QStringLiteral("gemini-1.5")));
+        QVERIFY(!model[QStringLiteral("displayName")].toString().isEmpty());
+        const QJsonArray methods = model[QStringLiteral("supportedGenerationMethods")].toArray();
+        QVERIFY(!methods.contains(QStringLiteral("streamGenerateContent")));
+        generateAndCountOnly +=
+            methods == QJsonArray{QStringLiteral("generateContent"), QStringLiteral("countTokens")} ? 1 : 0;
+    }
+    QVERIFY(generateAndCountOnly > models.size() / 2);
+}
+
+void TestBackendGemini::listingNeedsTheKey_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no key") << QByteArray() << 403;
+    QTest::newRow("wrong key") << QByteArray("nope") << 400;
+}
+
+void TestBackendGemini::listingNeedsTheKey() {
+    QFETCH(QByteArray, key);
+    QFETCH(int, status);
+    Headers headers;
+    if (!key.isEmpty())
+        headers.append({"x-goog-api-key", key});
+    const HttpResult r = m_http->send("GET", QStringLiteral("/v1beta/models"), headers);
+    QCOMPARE(r.status, status);
+    QVERIFY(!r.json().object().contains(QStringLiteral("models")));
+}
+
+// Tests set the list, its page size and its failures.
+void TestBackendGemini::listingSwitches() {
+    const Headers headers{{"x-goog-api-key", m_backend.credentials().geminiKey.toUtf8()}};
+    const QJsonArray models{QJsonObject{{QStringLiteral("name"), QStringLiteral("models/a-pro")},
+                                        {QStringLiteral("supportedGenerationMethods"),
+                                         QJsonArray{QStringLiteral("generateContent")}}},
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("models/b-flash")}},
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("models/c-pro")}}};
+    QVERIFY(m_backend.control(
+        {{QStringLiteral("geminiModels"), models}, {QStringLiteral("geminiModelsPageSize"), 2}}));
+    HttpResult r = m_http->send("GET", QStringLiteral("/v1beta/models"), headers);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.json().object().value(QStringLiteral("models")).toArray(), (QJsonArray{models[0], models[1]}));
+    const QString token = r.json().object().value(QStringLiteral("nextPageToken")).toString();
+    QVERIFY(!token.isEmpty());
+    r = m_http->send("GET", QStringLiteral("/v1beta/models?pageToken=") + token, headers);
+    QCOMPARE(r.json().object(), (QJsonObject{{QStringLiteral("models"), QJsonArray{models[2]}}}));
+    QCOMPARE(m_http->send("GET", QStringLiteral("/v1beta/models?pageToken=bogus"), headers).status, 400);
+
+    QVERIFY(m_backend.control({{QStringLiteral("geminiListMode"), QStringLiteral("http503")}}));
+    r = m_http->send("GET", QStringLiteral("/v1beta/models"), headers);
+    QCOMPARE(r.status, 503);
+    QCOMPARE(r.json().object()[QStringLiteral("error")][QStringLiteral("status")].toString(),
+             QStringLiteral("UNAVAILABLE"));
+    // A model without a name is refused, and nothing changes.
+    QVERIFY(!m_backend.control({{QStringLiteral("geminiModels"), QJsonArray{QJsonObject{}}}}));
 }
 
 QTEST_GUILESS_MAIN(TestBackendGemini)

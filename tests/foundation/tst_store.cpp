@@ -1,3 +1,4 @@
+#include "assistant/gemini_model_choice.h"
 #include "core/store_service.h"
 #include "profile/info.h"
 #include "profile/info_record.h"
@@ -5,6 +6,7 @@
 #include "profile_builder.h"
 #include "raw_sqlite.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -136,6 +138,65 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unknown property: %1").arg(number));
         }
         QCOMPARE(record.property(0).toLongLong(), 0); // the key is property 0
+    }
+
+    // A store left by each earlier version opens at this version with its records intact, gains
+    // the collections added since, and takes writes to them that survive a restart.
+    void migratesEveryEarlierVersion_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<InfoState>("profile");
+        QTest::addColumn<int>("theme");
+        InfoState ada;
+        ada.name = QStringLiteral("Ada");
+        ada.accountType = SupabaseCustomerType::business;
+        ada.hasBankAccount = false;
+        ada.bankAccounts = BankAccounts::liability;
+        ada.bankAccountType = BankAccountType::checking;
+        QTest::newRow("version 0") << 0 << ada << int(ThemeChoice::Light);
+        InfoState zoe = fullProfile();
+        zoe.statementCsv = QStringLiteral("Date,Description,Amount\n2024-01-02,\"Shop, Inc\",-12.5\n");
+        QTest::newRow("version 1") << 1 << zoe << int(ThemeChoice::Dark);
+        // One fixture per earlier version, so a new version cannot forget its predecessor's.
+        const QStringList fixtures =
+            QDir(qEnvironmentVariable("QUORVANE_TEST_DATA")).entryList({QStringLiteral("store-v*.sqlite")});
+        QCOMPARE(fixtures.size(), StoreService::schemaVersion);
+    }
+    void migratesEveryEarlierVersion() {
+        QFETCH(int, version);
+        QFETCH(InfoState, profile);
+        QFETCH(int, theme);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("default.sqlite"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUORVANE_TEST_DATA") +
+                                QStringLiteral("/store-v%1.sqlite").arg(version),
+                            file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(rawText(file, "PRAGMA user_version"), QString::number(version));
+
+        const GeminiModelChoice choice{QStringLiteral("models/gemini-pro-latest"),
+                                       QStringLiteral("Gemini Pro Latest"),
+                                       QStringLiteral("models/gemini-1.5-pro-latest"),
+                                       QDateTime(QDate(2025, 10, 2), QTime(9, 15), Qt::UTC)};
+        {
+            StoreService store;
+            store.initialize(dir.path());
+            QVERIFY(!store.isReadOnly());
+            QCOMPARE(store.missingColumns(), QStringList());
+            QCOMPARE(rawText(file, "PRAGMA user_version"), QString::number(StoreService::schemaVersion));
+            QCOMPARE(infoStateFromStored(*store.get(CollectionLayout::infoState(), 0)), profile);
+            QCOMPARE(int(PreferencesState::fromStored(*store.get(CollectionLayout::preferencesState(), 0))
+                             .themeMode),
+                     theme);
+            QVERIFY(!store.get(CollectionLayout::assistantModelChoice(), 0));
+            store.put(CollectionLayout::assistantModelChoice(), choice.toStored());
+        }
+        StoreService again;
+        again.initialize(dir.path());
+        QCOMPARE(GeminiModelChoice::fromStored(*again.get(CollectionLayout::assistantModelChoice(), 0)),
+                 choice);
+        QCOMPARE(rawText(file, "SELECT chosenAt FROM AssistantModelChoice WHERE id = 0"),
+                 QStringLiteral("2025-10-02T09:15:00Z"));
+        QCOMPARE(infoStateFromStored(*again.get(CollectionLayout::infoState(), 0)), profile);
     }
 
     void sizeLimitRejectsTheWriteAndKeepsTheOldRecord() {

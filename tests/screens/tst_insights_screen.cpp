@@ -128,6 +128,9 @@ private slots:
 
     void init() {
         QVERIFY(m_backend.reset());
+        // The model the engine starts with answers here, so a question makes one request;
+        // modelChangeNote meets it retired, as the service has it today.
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray()}}));
         m_app = std::make_unique<TestApp>();
         QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
         m_backend.markLog();
@@ -277,6 +280,28 @@ private slots:
         QVERIFY(conversation()->state().at(2).text().contains(QStringLiteral("You asked: \"Why?\"")));
         QTRY_VERIFY(!ui::findByName(m_window->contentItem(), words));
         QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Retry")));
+    }
+
+    // With the model the engine starts with retired, as the service has it today, the first reply
+    // comes from the replacement and the note about it stands above that reply, once.
+    void modelChangeNote() {
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray{"gemini-1.5-pro-latest"}}}));
+        QVERIFY(open(profile(BankAccounts::asset)));
+        typeAndSend(QStringLiteral("Hello there"));
+        QVERIFY(waitForReplyEnd());
+        const QString note = QStringLiteral(
+            "The assistant now uses Gemini Pro Latest: the model it was set up with is no longer offered.");
+        QQuickItem *shown = ui::waitForName(m_window, note);
+        QVERIFY(shown);
+        QTRY_COMPARE(replies().size(), 2);
+        const QQuickItem *reply = replies().last();
+        QVERIFY(shown->mapToScene(QPointF(0, shown->height())).y() <= reply->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(reply->mapToScene(QPointF(0, 0)).y() - shown->mapToScene(QPointF(0, 0)).y() < 100);
+
+        typeAndSend(QStringLiteral("And now?"));
+        QVERIFY(waitForReplyEnd());
+        QTRY_COMPARE(replies().size(), 3);
+        QCOMPARE(ui::findAllByName(m_window->contentItem(), note).size(), 1);
     }
 
     void copyPutsTheMarkdownOnTheClipboard() {

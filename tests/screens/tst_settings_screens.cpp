@@ -392,6 +392,8 @@ private slots:
 
     // The page shows exactly the priming turns the assistant receives with the first question.
     void assistantPageShowsWhatIsSent() {
+        // The model the engine starts with answers here, so the question makes one request.
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray()}}));
         QVERIFY(openSettings(
             withStatement(QStringLiteral("Date,Description,Amount\n12/24/2024,\"Shop, Inc\",42"))));
         QVERIFY(ui::press(find(QStringLiteral("What the assistant receives"))));
@@ -428,6 +430,27 @@ private slots:
         for (qsizetype i = 0; i < 18; ++i)
             sent << ConversationEntry::fromJson(contents[i].toObject()).text();
         QCOMPARE(shown, sent);
+    }
+
+    // The page names the model the messages go to, and follows it when the service no longer
+    // offers the first one and a replacement takes over.
+    void assistantPageShowsTheModel() {
+        QVERIFY(openSettings(withStatement(QStringLiteral("Date,Amount\n01/02,5"))));
+        QVERIFY(ui::press(find(QStringLiteral("What the assistant receives"))));
+        QQuickItem *page = ui::waitForName(m_window, QStringLiteral("AssistantContextPage"));
+        QVERIFY(page);
+        QVERIFY(ui::findByName(page, QStringLiteral("Model: models/gemini-1.5-pro-latest.")));
+
+        ConversationNotifier *conversation = m_app->container().conversationProvider();
+        QSignalSpy ended(conversation, &ConversationNotifier::replyEnded);
+        conversation->sendMessage(QStringLiteral("How much did I spend?"));
+        QVERIFY(ended.wait(15000));
+        QVERIFY(ended.first().first().toBool());
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+        QVERIFY(ui::waitForName(
+            m_window, QStringLiteral("Model: Gemini Pro Latest (models/gemini-pro-latest), chosen on "
+                                     "%1 because models/gemini-1.5-pro-latest is no longer offered.")
+                          .arg(today)));
     }
 };
 

@@ -103,6 +103,9 @@ def walkthrough(ui):
     ui.type_into("Message to the assistant", "How much did I spend on groceries?")
     ui.press("Send")
     ui.expect_prefix("Assistant: (Offline assistant)")
+    # The local backend answers as the service does today: the model the assistant starts with is
+    # retired, so the first reply comes from its replacement, with a note above it.
+    ui.expect("The assistant now uses Gemini Pro Latest: the model it was set up with is no longer offered.")
     ui.expect("Send")  # the reply has ended
     ui.screenshot("08-insights")
 

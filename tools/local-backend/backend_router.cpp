@@ -5,6 +5,7 @@
 #include "request_log.h"
 #include "rest_query.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -301,11 +302,18 @@ QJsonObject BackendRouter::logEntry(const HttpRequest &request) const {
             body = QString::fromUtf8(request.body);
         }
     }
-    return QJsonObject{
+    QJsonObject entry{
         {QStringLiteral("method"), QString::fromLatin1(request.method)},
         {QStringLiteral("path"), QString::fromUtf8(request.path)},
         {QStringLiteral("query"), maskedQuery(request.query)},
         {QStringLiteral("headers"), headers},
         {QStringLiteral("body"), body},
     };
+    // Assistant requests carry no secret in their body and are logged whole; the digest of the
+    // bytes as sent lets a test tell two requests apart that parse the same.
+    if (request.path.startsWith("/v1beta/") && !request.body.isEmpty())
+        entry.insert(
+            QStringLiteral("bodySha256"),
+            QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex()));
+    return entry;
 }

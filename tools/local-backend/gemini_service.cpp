@@ -1,5 +1,6 @@
 #include "gemini_service.h"
 
+#include "model_catalogue.h"
 #include "offline_assistant.h"
 #include "test_switches.h"
 
@@ -11,10 +12,9 @@
 #include <QUrlQuery>
 
 #include <cmath>
+#include <optional>
 
 namespace {
-
-const QString modelVersion = QStringLiteral("gemini-1.5-pro-002");
 
 // One step of a scripted answer: after `delayMs`, write `data`, or end or drop the stream.
 struct StreamStep {
@@ -81,7 +81,8 @@ QByteArray safetyRatings(const QString &flagged) {
 // One chunk of a reply: {"candidates":[{"content":{"parts":[{"text":…}],"role":"model"},
 // ["finishReason":…,]"index":0}],"usageMetadata":{…},"modelVersion":…}. A null `text` leaves
 // the content out, as the service does for a chunk that only ends the reply.
-QByteArray candidateChunk(const QString &text, const QString &finishReason, const QByteArray &usageJson) {
+QByteArray candidateChunk(const QString &text, const QString &finishReason, const QByteArray &usageJson,
+                          const QString &modelVersion) {
     JsonText::ObjectWriter candidate;
     if (!text.isNull()) {
         const QByteArray parts =
@@ -134,6 +135,47 @@ QString invalidContents(const QJsonValue &contents) {
     return {};
 }
 
+// The service's error answer a mode ("http400", ...) stands for; none for other modes.
+std::optional<JsonReply> httpModeError(const QString &mode) {
+    static const QList<std::tuple<QString, int, QString, QString>> httpModes{
+        {QStringLiteral("http400"), 400, QStringLiteral("Request contains an invalid argument."),
+         QStringLiteral("INVALID_ARGUMENT")},
+        {QStringLiteral("http403"), 403, QStringLiteral("The caller does not have permission"),
+         QStringLiteral("PERMISSION_DENIED")},
+        {QStringLiteral("http429"), 429, QStringLiteral("Resource has been exhausted (e.g. check quota)."),
+         QStringLiteral("RESOURCE_EXHAUSTED")},
+        {QStringLiteral("http500"), 500,
+         QStringLiteral("An internal error has occurred. Please retry or report in "
+                        "https://developers.generativeai.google/guide/troubleshooting"),
+         QStringLiteral("INTERNAL")},
+        {QStringLiteral("http503"), 503, QStringLiteral("The model is overloaded. Please try again later."),
+         QStringLiteral("UNAVAILABLE")},
+    };
+    for (const auto &[name, status, message, statusText] : httpModes) {
+        if (mode == name)
+            return GeminiService::googleError(status, message, statusText);
+    }
+    return std::nullopt;
+}
+
+// Page tokens are opaque to clients; here they carry the offset of the page they start.
+QString pageToken(qsizetype offset) {
+    return QString::fromLatin1(("offset:" + QByteArray::number(offset))
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<qsizetype> offsetOf(const QString &token) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        token.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || !decoded.decoded.startsWith("offset:"))
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype offset = decoded.decoded.mid(7).toLongLong(&ok);
+    if (!ok || offset < 0)
+        return std::nullopt;
+    return offset;
+}
+
 } // namespace
 
 GeminiService::GeminiService(QString apiKey, const TestSwitches &switches)
@@ -149,8 +191,53 @@ JsonReply GeminiService::googleError(int status, const QString &message, const Q
     return {status, JsonText::ObjectWriter().raw(u"error", error).text()};
 }
 
+// The key is accepted from the header only: a key in a URL ends up in logs. False when the
+// request was answered with the service's error.
+bool GeminiService::checkKey(const HttpRequest &request, HttpExchange *exchange) const {
+    if (!request.hasHeader("x-goog-api-key")) {
+        const JsonReply reply = googleError(
+            403,
+            QStringLiteral("Method doesn't allow unregistered callers (callers without established "
+                           "identity). Please use API Key or other form of API consumer identity to call "
+                           "this API."),
+            QStringLiteral("PERMISSION_DENIED"));
+        exchange->respondJson(reply.status, reply.body);
+        return false;
+    }
+    if (QString::fromUtf8(request.header("x-goog-api-key")) != m_apiKey) {
+        const JsonReply reply =
+            googleError(400, QStringLiteral("API key not valid. Please pass a valid API key."),
+                        QStringLiteral("INVALID_ARGUMENT"));
+        exchange->respondJson(reply.status, reply.body);
+        return false;
+    }
+    return true;
+}
+
+const QJsonArray &GeminiService::models() const {
+    return m_switches.geminiModels ? *m_switches.geminiModels : ModelCatalogue::defaultModels();
+}
+
+bool GeminiService::offersGenerateContent(const QString &model) const {
+    if (m_switches.geminiRetiredModels.contains(model))
+        return false;
+    for (const QJsonValue entry : models()) {
+        const QJsonObject listed = entry.toObject();
+        if (ModelCatalogue::bareName(listed.value(QStringLiteral("name")).toString()) == model)
+            return listed.value(QStringLiteral("supportedGenerationMethods"))
+                .toArray()
+                .contains(QStringLiteral("generateContent"));
+    }
+    return true; // a model this stand-in does not list: answered like any other
+}
+
 void GeminiService::handle(const HttpRequest &request, const QString &path, HttpExchange *exchange) const {
     const auto fail = [exchange](const JsonReply &reply) { exchange->respondJson(reply.status, reply.body); };
+    if (path == u"/v1beta/models" && request.method == "GET") {
+        if (checkKey(request, exchange))
+            listModels(request, exchange);
+        return;
+    }
     static const QRegularExpression route(
         QStringLiteral("^/v1beta/models/([^/:]+):(streamGenerateContent|generateContent)$"));
     const QRegularExpressionMatch match = route.match(path);
@@ -159,19 +246,17 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
             googleError(404, QStringLiteral("Requested entity was not found."), QStringLiteral("NOT_FOUND")));
         return;
     }
-    // The key is accepted from the header only: a key in a URL ends up in logs.
-    if (!request.hasHeader("x-goog-api-key")) {
-        fail(googleError(
-            403,
-            QStringLiteral("Method doesn't allow unregistered callers (callers without established "
-                           "identity). Please use API Key or other form of API consumer identity to call "
-                           "this API."),
-            QStringLiteral("PERMISSION_DENIED")));
+    if (!checkKey(request, exchange))
         return;
-    }
-    if (QString::fromUtf8(request.header("x-goog-api-key")) != m_apiKey) {
-        fail(googleError(400, QStringLiteral("API key not valid. Please pass a valid API key."),
-                         QStringLiteral("INVALID_ARGUMENT")));
+    const QString model = match.captured(1);
+    if (!offersGenerateContent(model)) {
+        fail(googleError(
+            404,
+            QStringLiteral("models/%1 is not found for API version v1beta, or is not supported for "
+                           "generateContent. Call ListModels to see the list of available models "
+                           "and their supported methods.")
+                .arg(model),
+            QStringLiteral("NOT_FOUND")));
         return;
     }
     QJsonParseError parseError;
@@ -189,25 +274,9 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
     }
 
     const QString mode = m_switches.geminiMode;
-    static const QList<std::tuple<QString, int, QString, QString>> httpModes{
-        {QStringLiteral("http400"), 400, QStringLiteral("Request contains an invalid argument."),
-         QStringLiteral("INVALID_ARGUMENT")},
-        {QStringLiteral("http403"), 403, QStringLiteral("The caller does not have permission"),
-         QStringLiteral("PERMISSION_DENIED")},
-        {QStringLiteral("http429"), 429, QStringLiteral("Resource has been exhausted (e.g. check quota)."),
-         QStringLiteral("RESOURCE_EXHAUSTED")},
-        {QStringLiteral("http500"), 500,
-         QStringLiteral("An internal error has occurred. Please retry or report in "
-                        "https://developers.generativeai.google/guide/troubleshooting"),
-         QStringLiteral("INTERNAL")},
-        {QStringLiteral("http503"), 503, QStringLiteral("The model is overloaded. Please try again later."),
-         QStringLiteral("UNAVAILABLE")},
-    };
-    for (const auto &[name, status, message, statusText] : httpModes) {
-        if (mode == name) {
-            fail(googleError(status, message, statusText));
-            return;
-        }
+    if (const std::optional<JsonReply> error = httpModeError(mode)) {
+        fail(*error);
+        return;
     }
 
     const QJsonArray contents = contentsValue.toArray();
@@ -226,7 +295,7 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
     qsizetype sent = 0;
     const auto addPiece = [&](qsizetype i, const QString &finishReason) {
         sent += pieces[i].size();
-        events << candidateChunk(pieces[i], finishReason, usage(promptTokens, tokensFor(sent)));
+        events << candidateChunk(pieces[i], finishReason, usage(promptTokens, tokensFor(sent)), model);
     };
     if (mode == u"blocked") {
         events << JsonText::ObjectWriter()
@@ -237,13 +306,13 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
                                     safetyRatings(QStringLiteral("HARM_CATEGORY_HARASSMENT")))
                                .text())
                       .raw(u"usageMetadata", usage(promptTokens, 0))
-                      .raw(u"modelVersion", JsonText::string(modelVersion))
+                      .raw(u"modelVersion", JsonText::string(model))
                       .text();
     } else if (mode == u"safety" || mode == u"recitation") {
         addPiece(0, QString());
         events << candidateChunk(QString(),
                                  mode == u"safety" ? QStringLiteral("SAFETY") : QStringLiteral("RECITATION"),
-                                 usage(promptTokens, tokensFor(sent)));
+                                 usage(promptTokens, tokensFor(sent)), model);
     } else if (mode == u"malformed") {
         addPiece(0, QString());
         events << QByteArray("{not json");
@@ -260,7 +329,7 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
         // generateContent answers once, with the whole reply in one candidate.
         if (mode == u"normal")
             exchange->respondJson(200, candidateChunk(reply, QStringLiteral("STOP"),
-                                                      usage(promptTokens, tokensFor(reply.size()))));
+                                                      usage(promptTokens, tokensFor(reply.size())), model));
         else
             exchange->respondJson(200, events.last());
         return;
@@ -288,4 +357,49 @@ void GeminiService::handle(const HttpRequest &request, const QString &path, Http
     }
     exchange->beginStream(200, sse ? "text/event-stream" : "application/json; charset=UTF-8");
     play(exchange, steps);
+}
+
+void GeminiService::listModels(const HttpRequest &request, HttpExchange *exchange) const {
+    const auto fail = [exchange](const JsonReply &reply) { exchange->respondJson(reply.status, reply.body); };
+    if (m_switches.geminiListMode == u"drop") {
+        exchange->abort();
+        return;
+    }
+    if (const std::optional<JsonReply> error = httpModeError(m_switches.geminiListMode)) {
+        fail(*error);
+        return;
+    }
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    int pageSize = m_switches.geminiModelsPageSize;
+    if (query.hasQueryItem(QStringLiteral("pageSize"))) {
+        bool ok = false;
+        const int asked = query.queryItemValue(QStringLiteral("pageSize")).toInt(&ok);
+        if (!ok || asked < 0) {
+            fail(googleError(400, QStringLiteral("Invalid value for pageSize."),
+                             QStringLiteral("INVALID_ARGUMENT")));
+            return;
+        }
+        if (asked > 0)
+            pageSize = std::min(asked, 1000); // 0 asks for the default
+    }
+    qsizetype offset = 0;
+    const QString token = query.queryItemValue(QStringLiteral("pageToken"), QUrl::FullyDecoded);
+    if (!token.isEmpty()) {
+        const std::optional<qsizetype> start = offsetOf(token);
+        if (!start) {
+            fail(googleError(400, QStringLiteral("Invalid page token."), QStringLiteral("INVALID_ARGUMENT")));
+            return;
+        }
+        offset = *start;
+    }
+    const QJsonArray &all = models();
+    QByteArray page = "[";
+    for (qsizetype i = offset; i < std::min(all.size(), offset + pageSize); ++i)
+        page += (i > offset ? "," : "") + JsonText::compact(all.at(i));
+    page += ']';
+    JsonText::ObjectWriter body;
+    body.raw(u"models", page);
+    if (offset + pageSize < all.size())
+        body.raw(u"nextPageToken", JsonText::string(pageToken(offset + pageSize)));
+    exchange->respondJson(200, body.text());
 }

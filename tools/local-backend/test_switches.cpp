@@ -1,5 +1,7 @@
 #include "test_switches.h"
 
+#include "model_catalogue.h"
+
 #include <QJsonValue>
 #include <QStringList>
 
@@ -11,6 +13,54 @@ const QStringList geminiModes{
     QStringLiteral("blocked"),   QStringLiteral("safety"),  QStringLiteral("recitation"),
     QStringLiteral("malformed"), QStringLiteral("drop"),    QStringLiteral("stall"),
 };
+
+const QStringList listModes{
+    QStringLiteral("normal"),  QStringLiteral("http400"), QStringLiteral("http403"),
+    QStringLiteral("http429"), QStringLiteral("http500"), QStringLiteral("http503"),
+    QStringLiteral("drop"),
+};
+
+// A list of model names; a leading "models/" is dropped.
+bool readNames(const QJsonValue &v, QStringList *out) {
+    if (!v.isArray())
+        return false;
+    QStringList names;
+    for (const QJsonValue item : v.toArray()) {
+        if (!item.isString() || item.toString().isEmpty())
+            return false;
+        names << ModelCatalogue::bareName(item.toString());
+    }
+    *out = names;
+    return true;
+}
+
+// null (the built-in list) or an array of model objects, each with a "name" starting "models/"
+// and, when given, a text "displayName" and a list of texts "supportedGenerationMethods".
+bool readModels(const QJsonValue &v, std::optional<QJsonArray> *out) {
+    if (v.isNull()) {
+        out->reset();
+        return true;
+    }
+    if (!v.isArray())
+        return false;
+    for (const QJsonValue item : v.toArray()) {
+        const QJsonObject model = item.toObject();
+        if (!item.isObject() || !model.value(QStringLiteral("name")).toString().startsWith(u"models/"))
+            return false;
+        if (model.contains(QStringLiteral("displayName")) &&
+            !model.value(QStringLiteral("displayName")).isString())
+            return false;
+        const QJsonValue methods = model.value(QStringLiteral("supportedGenerationMethods"));
+        if (model.contains(QStringLiteral("supportedGenerationMethods")) && !methods.isArray())
+            return false;
+        for (const QJsonValue method : methods.toArray()) {
+            if (!method.isString())
+                return false;
+        }
+    }
+    *out = v.toArray();
+    return true;
+}
 
 bool readInt(const QJsonValue &v, int min, int *out) {
     if (!v.isDouble())
@@ -95,6 +145,9 @@ bool readRestError(const QJsonValue &v, RestErrorSwitch *out, QString *error) {
 
 } // namespace
 
+TestSwitches::TestSwitches()
+    : geminiRetiredModels(ModelCatalogue::defaultRetiredModels()) {}
+
 QJsonObject TestSwitches::toJson() const {
     QJsonValue restErrorJson;
     if (!restError.table.isEmpty()) {
@@ -117,6 +170,10 @@ QJsonObject TestSwitches::toJson() const {
         {QStringLiteral("geminiStallMs"), geminiStallMs},
         {QStringLiteral("geminiLineEnding"), geminiLineEnding},
         {QStringLiteral("geminiReply"), geminiReply.isEmpty() ? QJsonValue() : QJsonValue(geminiReply)},
+        {QStringLiteral("geminiRetiredModels"), QJsonArray::fromStringList(geminiRetiredModels)},
+        {QStringLiteral("geminiModels"), geminiModels ? QJsonValue(*geminiModels) : QJsonValue()},
+        {QStringLiteral("geminiModelsPageSize"), geminiModelsPageSize},
+        {QStringLiteral("geminiListMode"), geminiListMode},
     };
 }
 
@@ -154,7 +211,15 @@ bool TestSwitches::merge(const QJsonObject &changes, QString *error) {
         else if (key == u"geminiReply") {
             next.geminiReply.clear();
             ok = v.isNull() || readString(v, &next.geminiReply);
-        } else {
+        } else if (key == u"geminiRetiredModels")
+            ok = readNames(v, &next.geminiRetiredModels);
+        else if (key == u"geminiModels")
+            ok = readModels(v, &next.geminiModels);
+        else if (key == u"geminiModelsPageSize")
+            ok = readInt(v, 1, &next.geminiModelsPageSize) && next.geminiModelsPageSize <= 1000;
+        else if (key == u"geminiListMode")
+            ok = readChoice(v, listModes, &next.geminiListMode);
+        else {
             *error = QStringLiteral("unknown setting: %1").arg(key);
             return false;
         }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // An injected error for table reads: every matching read answers `status` with PostgREST's error
 // body until `times` reads were answered that way (-1: for as long as it is set).
@@ -27,6 +31,15 @@ struct TestSwitches {
     int geminiStallMs = 60000;
     QString geminiLineEnding = QStringLiteral("crlf");
     QString geminiReply; // empty: the offline assistant composes the reply
+    // Model names (without "models/") answered with 404 NOT_FOUND, as the service answers retired
+    // models: by default the Gemini 1.5 and 1.0 families.
+    QStringList geminiRetiredModels;
+    // What GET /v1beta/models lists; none: the built-in sample of the service's list.
+    std::optional<QJsonArray> geminiModels;
+    int geminiModelsPageSize = 50; // page size of a listing that asks for none
+    QString geminiListMode = QStringLiteral("normal");
+
+    TestSwitches();
 
     [[nodiscard]] QJsonObject toJson() const;
 
