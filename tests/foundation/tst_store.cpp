@@ -153,7 +153,7 @@ private slots:
         ada.bankAccounts = BankAccounts::liability;
         ada.bankAccountType = BankAccountType::checking;
         QTest::newRow("version 0") << 0 << ada << int(ThemeChoice::Light);
-        InfoState zoe = fullProfile();
+        InfoState zoe = fullProfile;
         zoe.statementCsv = QStringLiteral("Date,Description,Amount\n2024-01-02,\"Shop, Inc\",-12.5\n");
         QTest::newRow("version 1") << 1 << zoe << int(ThemeChoice::Dark);
         // One fixture per earlier version, so a new version cannot forget its predecessor's.
