@@ -100,12 +100,16 @@ CREATE TABLE IF NOT EXISTS public."CreditAvailableCategories" (
         'travel', 'airline', 'hotel', 'noForeignTransactionFee', 'business', 'student', 'gas'))
 );
 
--- The app's feeds: one category and customer type, best first, a page of rows at a time.
-CREATE INDEX IF NOT EXISTS "Deposit_feed"
-    ON public."Deposit" ("offerCategory", "targetCustomer", "offerAPY" DESC NULLS LAST);
+-- The app's feeds: one category and customer type, best first, a page of rows at a time. The id
+-- is the last key of the feeds' order, so the order is total (offset paging repeats or skips no
+-- row) and the index still serves it. (The earlier indexes without the id are replaced.)
+DROP INDEX IF EXISTS public."Deposit_feed";
+DROP INDEX IF EXISTS public."Credit_feed";
+CREATE INDEX IF NOT EXISTS "Deposit_feed_total"
+    ON public."Deposit" ("offerCategory", "targetCustomer", "offerAPY" DESC NULLS LAST, "id");
 CREATE INDEX IF NOT EXISTS "Credit_categories" ON public."Credit" USING gin ("categories");
-CREATE INDEX IF NOT EXISTS "Credit_feed"
-    ON public."Credit" ("targetCustomer", "estimatedEarning" DESC NULLS LAST);
+CREATE INDEX IF NOT EXISTS "Credit_feed_total"
+    ON public."Credit" ("targetCustomer", "estimatedEarning" DESC NULLS LAST, "id");
 
 -- Read access for the signed-in role only.
 ALTER TABLE public."Deposit" ENABLE ROW LEVEL SECURITY;

@@ -46,6 +46,18 @@ PostgrestQuery &PostgrestQuery::orderDescNullsLast(const QString &column) {
     return add(QStringLiteral("order"), column + QStringLiteral(".desc.nullslast"));
 }
 
+PostgrestQuery &PostgrestQuery::thenAscending(const QString &column) {
+    Q_ASSERT(isIdentifier(column));
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (it->first == u"order") {
+            it->second += u',' + column + QStringLiteral(".asc");
+            return *this;
+        }
+    }
+    Q_ASSERT_X(false, "PostgrestQuery::thenAscending", "no order to add a key to");
+    return add(QStringLiteral("order"), column + QStringLiteral(".asc"));
+}
+
 PostgrestQuery &PostgrestQuery::page(int offset, int limit) {
     add(QStringLiteral("offset"), QString::number(offset));
     return add(QStringLiteral("limit"), QString::number(limit));

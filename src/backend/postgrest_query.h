@@ -24,6 +24,9 @@ public:
     PostgrestQuery &contains(const QString &column, const QStringList &values);
     // order=column.desc.nullslast
     PostgrestQuery &orderDescNullsLast(const QString &column);
+    // Adds column.asc as the next key of the order (order=a.desc.nullslast,column.asc): it
+    // decides between rows the earlier keys leave tied. Needs an order before it.
+    PostgrestQuery &thenAscending(const QString &column);
     // offset=o&limit=n: rows o to o + n - 1.
     PostgrestQuery &page(int offset, int limit);
 

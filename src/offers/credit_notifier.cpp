@@ -6,6 +6,7 @@ PostgrestQuery CreditFeedTraits::pageQuery(SupabaseCreditCategory category, Supa
         .eq(QStringLiteral("targetCustomer"), enumName(customer))
         .contains(QStringLiteral("categories"), {enumName(category)})
         .orderDescNullsLast(QStringLiteral("estimatedEarning"))
+        .thenAscending(QStringLiteral("id"))
         .page(offset, offerPageSize);
 }
 

@@ -6,6 +6,7 @@ PostgrestQuery DepositFeedTraits::pageQuery(SupabaseDepositsCategory category, S
         .eq(QStringLiteral("offerCategory"), enumName(category))
         .eq(QStringLiteral("targetCustomer"), enumName(customer))
         .orderDescNullsLast(QStringLiteral("offerAPY"))
+        .thenAscending(QStringLiteral("id"))
         .page(offset, offerPageSize);
 }
 

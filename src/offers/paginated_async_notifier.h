@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -248,12 +249,34 @@ private:
         const bool continues = !append || (held.offersMap().contains(category) &&
                                            held.pages.value(category).offset == offset - offerPageStep);
         State next = held;
-        if (continues)
-            next = held.withPage(category, rows.value(), {offset, pageHasMore(rows.value().size())}, append);
+        if (continues) {
+            // Paging follows the rows received; only rows already listed are left out.
+            const PaginatedState paging{offset, pageHasMore(rows.value().size())};
+            next = held.withPage(category,
+                                 append ? unlisted(held.offersMap().value(category), rows.value(), category)
+                                        : rows.value(),
+                                 paging, append);
+        }
         if (visible)
             setValue(AsyncValue<State>::data(std::move(next)));
         else
             setValue(withData(m_value, std::move(next)));
+    }
+
+    // The rows of a further `page` that `listed` does not hold yet. A listing whose order is
+    // total never repeats a row, but the backend's rows can change between two pages; a row shown
+    // twice would be one offer counted twice, so it is dropped and the log says so.
+    static Rows unlisted(const Rows &listed, Rows page, Category category) {
+        QSet<QString> ids;
+        ids.reserve(listed.size());
+        for (const Offer &offer : listed)
+            ids.insert(offer.id);
+        const qsizetype received = page.size();
+        page.removeIf([&](const Offer &offer) { return ids.contains(offer.id); });
+        if (page.size() != received)
+            qCWarning(lcFeeds).noquote() << "page of" << enumName(category) << "repeated"
+                                         << received - page.size() << "listed offer(s); left out";
+        return page;
     }
 
     // `value` of the same kind, holding `data`.

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -24,6 +25,7 @@ private slots:
 
     void query_data();
     void query();
+    void tiesComeInAFreshOrderPerRead();
     void rowFormat();
     void queryErrors_data();
     void queryErrors();
@@ -93,7 +95,8 @@ void TestBackendRest::query_data() {
         << "kind=eq.a&order=rate.desc.nullslast" << QStringList{"a3", "a1", "a4", "a2"};
     QTest::newRow("desc puts nulls first by default")
         << "kind=eq.a&order=rate.desc" << QStringList{"a2", "a3", "a1", "a4"};
-    QTest::newRow("asc puts nulls last, ties keep table order")
+    // Ties in storage order: query() reads with the stable tie order.
+    QTest::newRow("asc puts nulls last, ties in storage order")
         << "order=rate.asc" << QStringList{"a4", "b1", "a1", "b2", "a3", "a2"};
     QTest::newRow("asc nulls first") << "order=rate.asc.nullsfirst"
                                      << QStringList{"a2", "a4", "b1", "a1", "b2", "a3"};
@@ -121,10 +124,29 @@ void TestBackendRest::query_data() {
 void TestBackendRest::query() {
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
+    QVERIFY(m_fixture.control({{QStringLiteral("tieOrder"), QStringLiteral("stable")}}));
     const HttpResult r = get(QStringLiteral("/rest/v1/Offer?select=id&") + query);
     QCOMPARE(r.status, 200);
     QVERIFY(r.json().isArray());
     QCOMPARE(ids(r), expected);
+}
+
+// As PostgreSQL may, the server returns rows the order leaves tied (a1 and b2, both 4.5) in no
+// fixed order; everything the order decides stays in place, and a read without an order keeps
+// storage order.
+void TestBackendRest::tiesComeInAFreshOrderPerRead() {
+    QSet<QString> seen;
+    for (int i = 0; i < 24 && seen.size() < 2; ++i) {
+        const QStringList rows = ids(get(QStringLiteral("/rest/v1/Offer?select=id&order=rate.asc")));
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.mid(0, 2), (QStringList{"a4", "b1"}));
+        QCOMPARE(rows.mid(4), (QStringList{"a3", "a2"}));
+        QCOMPARE(QSet<QString>(rows.begin() + 2, rows.begin() + 4), (QSet<QString>{"a1", "b2"}));
+        seen << rows.mid(2, 2).join(u',');
+    }
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(ids(get(QStringLiteral("/rest/v1/Offer?select=id"))),
+             (QStringList{"a1", "a2", "a3", "a4", "b1", "b2"}));
 }
 
 void TestBackendRest::rowFormat() {
@@ -358,12 +380,12 @@ QJsonArray TestBackendRest::sampleRows(const QString &pathAndQuery) {
 namespace {
 QString depositQuery(const QString &category, const QString &customer) {
     return QStringLiteral("/rest/v1/Deposit?select=*&offerCategory=eq.%1&targetCustomer=eq.%2"
-                          "&order=offerAPY.desc.nullslast")
+                          "&order=offerAPY.desc.nullslast,id.asc")
         .arg(category, customer);
 }
 QString creditQuery(const QString &category, const QString &customer) {
     return QStringLiteral("/rest/v1/Credit?select=*&targetCustomer=eq.%2&categories=cs.%7B%1%7D"
-                          "&order=estimatedEarning.desc.nullslast")
+                          "&order=estimatedEarning.desc.nullslast,id.asc")
         .arg(category, customer);
 }
 } // namespace

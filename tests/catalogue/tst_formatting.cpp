@@ -116,10 +116,11 @@ void TestFormatting::postgrestQuery() {
                                         .eq("offerCategory", "savings")
                                         .eq("targetCustomer", "personal")
                                         .orderDescNullsLast("offerAPY")
+                                        .thenAscending("id")
                                         .page(22, 11);
     QCOMPARE(deposits.toString(),
              QStringLiteral("select=*&offerCategory=eq.savings&targetCustomer=eq.personal"
-                            "&order=offerAPY.desc.nullslast&offset=22&limit=11"));
+                            "&order=offerAPY.desc.nullslast,id.asc&offset=22&limit=11"));
     QCOMPARE(deposits.toUrlQuery().toString(QUrl::FullyDecoded), deposits.toString());
 
     const PostgrestQuery credits = PostgrestQuery::selectAll().contains("categories", {"best"});

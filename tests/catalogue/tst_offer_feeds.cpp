@@ -4,7 +4,11 @@
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -32,6 +36,58 @@ OfferFeed *feedOf(AppContainer &c, const QString &kind) {
 
 bool settled(OfferFeed *feed) {
     return QTest::qWaitFor([feed] { return !feed->isLoading() && !feed->isLoadingNextPage(); }, 10000);
+}
+
+// A catalogue in `dir` whose only deposits are `count` personal checking offers and whose only
+// cards are `count` personal "best" cards, each set with two distinct figures, made from rows of
+// the sample catalogue. Returns its path.
+QString tiedCatalogue(const QTemporaryDir &dir, int count) {
+    QFile sample(qEnvironmentVariable("QUORVANE_TEST_DATA") + "/../../../data/catalogue/catalogue.json");
+    if (!sample.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample catalogue");
+    QJsonObject catalogue = QJsonDocument::fromJson(sample.readAll()).object();
+    QJsonArray tables = catalogue.value("tables").toArray();
+    for (QJsonValueRef tableRef : tables) {
+        QJsonObject table = tableRef.toObject();
+        const QString name = table.value("name").toString();
+        if (name != u"Deposit" && name != u"Credit")
+            continue;
+        const bool deposit = name == u"Deposit";
+        QJsonObject model;
+        for (const QJsonValue &row : table.value("rows").toArray()) {
+            const QJsonObject r = row.toObject();
+            if (r.value("targetCustomer").toString() == u"personal" &&
+                (deposit ? r.value("offerCategory").toString() == u"checking"
+                         : r.value("categories").toArray().contains(QJsonValue("best")))) {
+                model = r;
+                break;
+            }
+        }
+        QJsonArray rows;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject r = model;
+            r.insert("id", QStringLiteral("tie-%1").arg(i, 2, 10, QLatin1Char('0')));
+            r.insert(deposit ? "offerAPY" : "estimatedEarning",
+                     deposit ? 4.0 + i % 2 * 0.5 : 500.0 + i % 2 * 50);
+            rows.append(r);
+        }
+        table.insert("rows", rows);
+        tableRef = table;
+    }
+    catalogue.insert("tables", tables);
+    const QString path = dir.filePath("tied.json");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(catalogue).toJson()) < 0)
+        qFatal("cannot write the tied catalogue");
+    return path;
+}
+
+// The ids of the offers a list shows, in order.
+QStringList shownIds(const OfferListModel *list) {
+    QStringList ids;
+    for (int row = 0; row < list->rowCount(); ++row)
+        ids << list->data(list->index(row), OfferListModel::OfferIdRole).toString();
+    return ids;
 }
 
 // The held lists in map order: "category:rows".
@@ -67,11 +123,11 @@ QString page(const QString &kind, const QString &category, const QString &custom
     const QString o = QStringLiteral("&offset=%1&limit=11").arg(offset);
     if (kind == QLatin1String("deposit"))
         return QStringLiteral(
-                   "select=*&offerCategory=eq.%1&targetCustomer=eq.%2&order=offerAPY.desc.nullslast")
+                   "select=*&offerCategory=eq.%1&targetCustomer=eq.%2&order=offerAPY.desc.nullslast,id.asc")
                    .arg(category, customer) +
                o;
-    return QStringLiteral(
-               "select=*&targetCustomer=eq.%1&categories=cs.{%2}&order=estimatedEarning.desc.nullslast")
+    return QStringLiteral("select=*&targetCustomer=eq.%1&categories=cs.{%2}&order=estimatedEarning.desc."
+                          "nullslast,id.asc")
                .arg(customer, category) +
            o;
 }
@@ -116,6 +172,8 @@ private slots:
     void requestWithoutAccountType_data() { kinds_data(); }
     void requestWithoutAccountType();
     void unknownCategoryName();
+    void tiedOffersListedOnce_data() { kinds_data(); }
+    void tiedOffersListedOnce();
 
 private:
     LocalBackend m_backend;
@@ -558,5 +616,29 @@ void TestOfferFeeds::unknownCategoryName() {
     QCOMPARE(changes.count(), 0);
 }
 
+// Forty offers of one category with two distinct figures, served by a backend that returns tied
+// rows in a fresh order per read (as PostgreSQL may): paging to the end lists each exactly once.
+void TestOfferFeeds::tiedOffersListedOnce() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    LocalBackend tied(LocalBackend::Credentials(), {QStringLiteral("--data"), tiedCatalogue(dir, 40)});
+    QVERIFY(tied.start());
+    CatalogueHarness h(tied, personalProfile());
+    OfferFeed *feed = feedOf(h.container(), kind);
+    QVERIFY(settled(feed));
+    for (int page = 0; feed->hasMore() && page < 10; ++page) {
+        feed->fetchMore();
+        QVERIFY(settled(feed));
+    }
+    QVERIFY(!feed->hasMore());
+    const QStringList ids = shownIds(feed->offers());
+    QCOMPARE(ids.size(), 40);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 40);
+    // Best first, then by id among equals.
+    QCOMPARE(ids.first(), QStringLiteral("tie-01"));
+    QCOMPARE(ids.last(), QStringLiteral("tie-38"));
+}
+
 QTEST_GUILESS_MAIN(TestOfferFeeds)
+
 #include "tst_offer_feeds.moc"

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -131,6 +132,7 @@ private slots:
     void depositPages();
     void creditPages_data();
     void creditPages();
+    void tiedOffersArePagedOnce();
 
 private:
     // Rows of one read from each side; the test fails when either read fails.
@@ -308,6 +310,43 @@ void TestPostgresCatalogue::creditPages() {
         return CreditFeedTraits::pageQuery(SupabaseCreditCategory(category), SupabaseCustomerType(customer),
                                            offset);
     });
+}
+
+// Forty offers of one category and customer with two distinct yields, paged as the feed pages
+// them: PostgreSQL lists each exactly once, because the feed's order is total. (Ordered by the
+// yield alone, the top-N sort may order ties differently for each LIMIT and OFFSET.)
+void TestPostgresCatalogue::tiedOffersArePagedOnce() {
+    bool ok = false;
+    m_postgres.psql(
+        QStringLiteral(
+            "INSERT INTO public.\"Deposit\" SELECT (jsonb_populate_record(NULL::public.\"Deposit\", "
+            "to_jsonb(d) || jsonb_build_object('id', 'tie-' || n, 'offerAPY', 1 + n % 2, "
+            "'offerCategory', 'cd', 'targetCustomer', 'business'))).* "
+            "FROM (SELECT * FROM public.\"Deposit\" LIMIT 1) d, generate_series(1, 40) n; ANALYZE;"),
+        &ok);
+    QVERIFY2(ok, qPrintable(m_postgres.error()));
+    const QByteArray total = m_postgres.psql(
+        QStringLiteral("SELECT count(*) FROM public.\"Deposit\" WHERE \"offerCategory\" = 'cd' AND "
+                       "\"targetCustomer\" = 'business';"),
+        &ok);
+    QVERIFY2(ok, qPrintable(m_postgres.error()));
+
+    QStringList ids;
+    for (int offset = 0;; offset += offerPageSize) {
+        const QJsonArray page = fromPostgres(
+            QStringLiteral("Deposit"), DepositFeedTraits::pageQuery(SupabaseDepositsCategory::cd,
+                                                                    SupabaseCustomerType::business, offset));
+        QVERIFY(!m_failed);
+        for (const QJsonValue &row : page)
+            ids << row[QStringLiteral("id")].toString();
+        if (page.size() < offerPageSize)
+            break;
+    }
+    m_postgres.psql(QStringLiteral("DELETE FROM public.\"Deposit\" WHERE \"id\" LIKE 'tie-%';"), &ok);
+    QVERIFY2(ok, qPrintable(m_postgres.error()));
+
+    QCOMPARE(QString::number(ids.size()), QString::fromLatin1(total.trimmed()));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
 }
 
 QTEST_GUILESS_MAIN(TestPostgresCatalogue)

@@ -244,7 +244,8 @@ JsonReply BackendRouter::tableRead(const HttpRequest &request, const QString &ta
     auto parsed = parseTableRead(*table, request.query);
     if (const auto *error = std::get_if<JsonReply>(&parsed))
         return *error;
-    const CatalogueRead &read = std::get<CatalogueRead>(parsed);
+    CatalogueRead &read = std::get<CatalogueRead>(parsed);
+    read.shuffleTies = m_switches.tieOrder == u"shuffled";
     int rows = 0;
     QString error;
     const auto body = m_catalogue.read(read, &rows, &error);

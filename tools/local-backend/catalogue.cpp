@@ -408,7 +408,10 @@ std::optional<QByteArray> Catalogue::read(const CatalogueRead &read, int *rowCou
                                    : column(o.column);
         sql += key + (o.descending ? " DESC" : " ASC") + (o.nullsFirst ? " NULLS FIRST, " : " NULLS LAST, ");
     }
-    sql += quoted(table.name) + ".rowid LIMIT ? OFFSET ?";
+    // Without a requested order rows come in storage order, as a plain table scan gives them.
+    sql +=
+        (read.shuffleTies && !read.order.isEmpty() ? QByteArray("random()") : quoted(table.name) + ".rowid") +
+        " LIMIT ? OFFSET ?";
     bound << QVariant(read.limit.value_or(-1)) << QVariant(read.offset);
 
     Statement stmt(m_db, sql);

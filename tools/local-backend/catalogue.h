@@ -52,6 +52,8 @@ struct CatalogueRead {
     QList<CatalogueOrder> order;
     std::optional<qint64> limit;
     qint64 offset = 0;
+    // Rows the order leaves tied come in a fresh order per read instead of storage order.
+    bool shuffleTies = false;
 };
 
 // The offer catalogue in SQLite: built in memory from a JSON seed, or opened read-only from a

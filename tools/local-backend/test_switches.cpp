@@ -163,6 +163,7 @@ QJsonObject TestSwitches::toJson() const {
         {QStringLiteral("tokenLifetimeSeconds"), tokenLifetimeSeconds},
         {QStringLiteral("authDelayMs"), authDelayMs},
         {QStringLiteral("restDelayMs"), restDelayMs},
+        {QStringLiteral("tieOrder"), tieOrder},
         {QStringLiteral("restError"), restErrorJson},
         {QStringLiteral("geminiMode"), geminiMode},
         {QStringLiteral("geminiChunkDelayMs"), geminiChunkDelayMs},
@@ -195,6 +196,8 @@ bool TestSwitches::merge(const QJsonObject &changes, QString *error) {
             ok = readInt(v, 0, &next.authDelayMs);
         else if (key == u"restDelayMs")
             ok = readInt(v, 0, &next.restDelayMs);
+        else if (key == u"tieOrder")
+            ok = readChoice(v, {QStringLiteral("shuffled"), QStringLiteral("stable")}, &next.tieOrder);
         else if (key == u"restError") {
             if (!readRestError(v, &next.restError, error))
                 return false;

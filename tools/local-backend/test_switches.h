@@ -24,6 +24,10 @@ struct TestSwitches {
     int tokenLifetimeSeconds = 3600;
     int authDelayMs = 0;
     int restDelayMs = 0;
+    // How table reads order rows that the requested order leaves tied: "shuffled" (a fresh order
+    // per request, as PostgreSQL may return them, which can differ between pages of one listing)
+    // or "stable" (storage order).
+    QString tieOrder = QStringLiteral("shuffled");
     RestErrorSwitch restError;
     QString geminiMode = QStringLiteral("normal");
     int geminiChunkDelayMs = 20;
