@@ -5,9 +5,14 @@
 //      same app showing an empty category, in one run;
 //   3. "See all" on a category of 200 deposits, each with its own 4096 x 4096 PNG logo, scrolled
 //      a screen at a time to its end: peak resident memory, the worst frame (longest gap between
-//      two frames) and the longest time the window's thread did not answer.
+//      two frames) and the longest time the window's thread did not answer;
+//   4. "See all" on a category of 2,000 deposits, paged to its end one page at a time: for the
+//      page that arrives with about 100, 250, 500, 1,000 and 2,000 offers loaded, the window
+//      thread's CPU time from asking for the page to the next frame, and the wall time from the
+//      rows reaching the list to that frame (list and chart included); resident memory after
+//      the first page and with every offer loaded.
 // Needs QUORVANE_LOCAL_BACKEND (the local-backend binary) and QUORVANE_SAMPLE_CATALOGUE.
-// Arguments: "logos" runs only the third part.
+// Arguments: "logos" runs only the third part, "pages" only the fourth.
 #include "../../tests/catalogue/catalogue_harness.h"
 #include "app/app_container.h"
 #include "local_backend.h"
@@ -31,12 +36,14 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <functional>
 
@@ -112,7 +119,7 @@ bool writeLargeCatalogue(const QString &path, int count, const std::function<QSt
             row.insert(QStringLiteral("offerCategory"), QStringLiteral("savings"));
             row.insert(QStringLiteral("targetCustomer"), QStringLiteral("personal"));
             row.insert(QStringLiteral("offerName"), QStringLiteral("Bench Savings %1 - online").arg(i));
-            row.insert(QStringLiteral("offerAPY"), 5.0 - i * 0.004);
+            row.insert(QStringLiteral("offerAPY"), 5.0 * (count - i) / count); // best first, never below 0
             if (logo)
                 row.insert(QStringLiteral("imageExternalUrl"), logo(i));
             rows.append(row);
@@ -319,6 +326,66 @@ int seeAllWithLargeLogos(int count) {
         << "logo decodes: " << OfferLogoCache::instance().decodeCount() - decodesBefore << Qt::endl;
     return 0;
 }
+// CPU time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int pagesAsTheListGrows(int count) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.json"));
+    if (!writeLargeCatalogue(path, count))
+        return 1;
+    LocalBackend backend(LocalBackend::Credentials{}, {QStringLiteral("--data"), path});
+    if (!backend.start())
+        return 1;
+    Screen screen(backend);
+    if (!screen.window || !screen.settle() || !screen.openList() || !screen.choose(QStringLiteral("savings")))
+        return 1;
+    OfferListModel *list = screen.feed()->pagedOffers();
+    list->setFetchMoreDebounce(0);
+    QTest::qWait(200);
+    const double firstPage = residentMiB();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 landed = -1;
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, list, [&] {
+        if (landed < 0)
+            landed = clock.nsecsElapsed();
+    });
+    const QList<int> marks{100, 250, 500, 1000, 2000};
+    qsizetype nextMark = 0;
+    out << "offers loaded | window thread CPU, ask to frame | rows to frame\n";
+    while (!screen.feed()->exhausted()) {
+        const int before = list->count();
+        landed = -1;
+        QSignalSpy frames(screen.window, &QQuickWindow::frameSwapped);
+        const qint64 cpu = threadCpuNs();
+        screen.feed()->fetchMore();
+        if (!QTest::qWaitFor([&] { return landed >= 0 || screen.feed()->exhausted(); }, 20000))
+            return 1;
+        const qint64 framesBefore = frames.count();
+        if (landed >= 0 && !QTest::qWaitFor([&] { return frames.count() > framesBefore; }, 5000))
+            return 1;
+        const qint64 frameAt = clock.nsecsElapsed();
+        const qint64 used = threadCpuNs() - cpu;
+        if (!screen.settle())
+            return 1;
+        if (nextMark < marks.size() && list->count() >= marks[nextMark] && landed >= 0) {
+            out << list->count() << " (" << before << " before) | " << double(used) / 1e6 << " ms | "
+                << double(frameAt - landed) / 1e6 << " ms\n";
+            while (nextMark < marks.size() && list->count() >= marks[nextMark])
+                ++nextMark;
+        }
+    }
+    QTest::qWait(200);
+    const double all = residentMiB();
+    out << "resident memory: " << firstPage << " MiB after the first page, " << all << " MiB with "
+        << list->count() << " offers: +" << (all - firstPage) << " MiB" << Qt::endl;
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -326,9 +393,13 @@ int main(int argc, char *argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     if (app.arguments().contains(QStringLiteral("logos")))
         return seeAllWithLargeLogos(200);
+    if (app.arguments().contains(QStringLiteral("pages")))
+        return pagesAsTheListGrows(2000);
     if (const int failed = decodesWhileScrolling())
         return failed;
     if (const int failed = memoryWithManyOffers(1000))
         return failed;
-    return seeAllWithLargeLogos(200);
+    if (const int failed = seeAllWithLargeLogos(200))
+        return failed;
+    return pagesAsTheListGrows(2000);
 }

@@ -24,16 +24,15 @@ Item {
         delegate: Item {
             id: group
             required property int index
-            required property real barX
             required property real barY
-            required property real barWidth
             required property real barHeight
             required property color barColor
             required property string tooltip
             required property bool placeholder
 
-            x: barX
-            width: barWidth
+            // The row is placed as a whole; a bar's place follows from its index.
+            x: chart.bars.rowLeft + group.index * chart.bars.barStep
+            width: chart.bars.shownBarWidth
             height: chart.height
             // Pressing a bar (as a screen reader does) shows its tooltip, like a touch.
             Accessible.role: Accessible.Button

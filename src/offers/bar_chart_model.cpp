@@ -16,12 +16,8 @@ QVariant BarChartModel::data(const QModelIndex &index, int role) const {
         return {};
     const Bar &bar = m_bars.at(index.row());
     switch (role) {
-    case BarXRole:
-        return bar.x;
     case BarYRole:
         return bar.y;
-    case BarWidthRole:
-        return bar.width;
     case BarHeightRole:
         return bar.height;
     case BarColorRole:
@@ -36,9 +32,7 @@ QVariant BarChartModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> BarChartModel::roleNames() const {
-    return {{BarXRole, QByteArrayLiteral("barX")},
-            {BarYRole, QByteArrayLiteral("barY")},
-            {BarWidthRole, QByteArrayLiteral("barWidth")},
+    return {{BarYRole, QByteArrayLiteral("barY")},
             {BarHeightRole, QByteArrayLiteral("barHeight")},
             {BarColorRole, QByteArrayLiteral("barColor")},
             {TooltipRole, QByteArrayLiteral("tooltip")},
@@ -107,22 +101,26 @@ void BarChartModel::relayout() {
     const QList<Bar> bars = layout(values, m_width, m_height, barWidth(), m_dark, m_placeholderColor);
     const qsizetype old = m_bars.size();
     const qsizetype kept = std::min(old, bars.size());
+    const qreal left = rowLeft(), step = barStep(), width = shownBarWidth();
     if (old > bars.size()) {
         beginRemoveRows({}, int(bars.size()), int(old - 1));
         m_bars.resize(bars.size());
         endRemoveRows();
     }
+    // Places are the row's; a kept bar changes only when what it shows does.
     for (qsizetype i = 0; i < kept; ++i) {
-        if (!(m_bars.at(i) == bars.at(i))) {
-            m_bars[i] = bars.at(i);
+        const bool changed = !m_bars.at(i).sameLook(bars.at(i));
+        m_bars[i] = bars.at(i);
+        if (changed)
             emit dataChanged(index(int(i)), index(int(i)));
-        }
     }
     if (bars.size() > old) {
         beginInsertRows({}, int(old), int(bars.size() - 1));
         m_bars = bars;
         endInsertRows();
     }
+    if (rowLeft() != left || barStep() != step || shownBarWidth() != width)
+        emit rowChanged();
 }
 
 QString BarChartModel::tooltipAt(int index) const {

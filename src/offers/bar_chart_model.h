@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The bars of an offer chart laid out in its area, one row per bar with one role per drawn
-// field: barX, barY, barWidth, barHeight, barColor, tooltip, placeholder.
+// field: barY, barHeight, barColor, tooltip, placeholder.
 //
 // Layout: entry i of the series is the bar from 0 to y + 0.1 (so a value of 0 still shows a
 // sliver); the vertical range follows the data. Bars are 20 wide on a wide window (at least 1024
@@ -17,6 +17,11 @@
 // fit the width, bars and gaps shrink together so every bar stays inside. An empty series is one
 // invisible placeholder bar of height 0 that has no tooltip. A change of the series keeps rows
 // that stay (so a view can animate their height and colour) and adds or removes rows at the end.
+//
+// The bars form one row centred as a whole: bar i sits at rowLeft + i * barStep, shownBarWidth
+// wide. Those three are properties of the model, not of each row, so a longer series (a page
+// appended to the list) inserts rows and moves the row, and a row changes only when its own
+// height, colour or tooltip does.
 class BarChartModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -37,16 +42,13 @@ class BarChartModel : public QAbstractListModel {
     Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY layoutChanged)
     // Width of a bar when every bar fits: 20 wide, 12 narrow.
     Q_PROPERTY(qreal barWidth READ barWidth NOTIFY layoutChanged)
+    // Left edge of the first bar, distance from one bar's left edge to the next, and the width
+    // of every bar as laid out (bars shrink when they do not all fit).
+    Q_PROPERTY(qreal rowLeft READ rowLeft NOTIFY rowChanged)
+    Q_PROPERTY(qreal barStep READ barStep NOTIFY rowChanged)
+    Q_PROPERTY(qreal shownBarWidth READ shownBarWidth NOTIFY rowChanged)
 public:
-    enum Role {
-        BarXRole = Qt::UserRole + 1,
-        BarYRole,
-        BarWidthRole,
-        BarHeightRole,
-        BarColorRole,
-        TooltipRole,
-        PlaceholderRole
-    };
+    enum Role { BarYRole = Qt::UserRole + 1, BarHeightRole, BarColorRole, TooltipRole, PlaceholderRole };
 
     struct Bar {
         qreal x = 0, y = 0, width = 0, height = 0;
@@ -54,6 +56,11 @@ public:
         QString tooltip;
         bool placeholder = false;
         [[nodiscard]] bool operator==(const Bar &) const = default;
+        // Same height, colour and tooltip: what a row shows apart from its place in the row.
+        [[nodiscard]] bool sameLook(const Bar &other) const {
+            return y == other.y && height == other.height && color == other.color &&
+                   tooltip == other.tooltip && placeholder == other.placeholder;
+        }
     };
 
     static constexpr qreal wideFrom = 1024;
@@ -82,6 +89,9 @@ public:
     [[nodiscard]] qreal aspectRatio() const { return wide() ? 4.0 : 25.0 / 9.0; }
     [[nodiscard]] qreal barWidth() const { return wide() ? 20 : 12; }
     [[nodiscard]] const QList<Bar> &bars() const { return m_bars; }
+    [[nodiscard]] qreal rowLeft() const { return m_bars.isEmpty() ? 0 : m_bars.first().x; }
+    [[nodiscard]] qreal barStep() const { return m_bars.size() < 2 ? 0 : m_bars.at(1).x - m_bars.at(0).x; }
+    [[nodiscard]] qreal shownBarWidth() const { return m_bars.isEmpty() ? 0 : m_bars.first().width; }
 
     // The bars of `values` in a `width` x `height` area.
     [[nodiscard]] static QList<Bar> layout(const QList<OfferChartValue> &values, qreal width, qreal height,
@@ -103,6 +113,7 @@ public:
 signals:
     void seriesChanged();
     void layoutChanged();
+    void rowChanged();
 
 private:
     void relayout();

@@ -315,6 +315,32 @@ private slots:
         QCOMPARE(model.tooltipAt(1), QStringLiteral("tip 1"));
     }
 
+    // A page appended to the list adds bars: the bars shown keep their rows untouched (no
+    // change to rebind or animate), and the row moves as a whole to stay centred.
+    void longerSeriesOnlyInsertsBars() {
+        QList<OfferChartValue> values{bar(5), bar(4), bar(3)};
+        QObject feed;
+        OfferChartSeries series(&feed, &QObject::objectNameChanged, [&] { return values; });
+        BarChartModel model;
+        model.setChartWidth(400);
+        model.setChartHeight(50);
+        model.setSeries(&series);
+        const qreal left = model.rowLeft();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(&model, &BarChartModel::rowChanged);
+        values << bar(2) << bar(1);
+        feed.setObjectName(QStringLiteral("next page"));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(model.rowLeft(), left - 2 * model.barStep() / 2);
+        QCOMPARE(model.barStep(), 28.0); // narrow window: 12 wide, 16 apart
+        QCOMPARE(model.shownBarWidth(), 12.0);
+    }
+
     void pagingModelAsksOnceAfterQuiet() {
         bool canAsk = true;
         int asked = 0;
