@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "core/process_end.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -12,6 +13,8 @@ int main(int argc, char *argv[]) {
     // Names the installed desktop entry, so the desktop shows this window with its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvane.Quorvane"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // A logout or shutdown ends the run as closing the window does: saves land, the store closes.
+    ProcessEnd::install(&app);
 
     Application quorvane(Application::Options{});
     quorvane.start();

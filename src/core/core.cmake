@@ -13,6 +13,7 @@ quorvane_files(core
     logging.cpp logging.h
     notices_singleton.cpp notices_singleton.h
     pagination.h
+    process_end.cpp process_end.h
     result.h
     single_instance.cpp single_instance.h
     singleton_source.h
