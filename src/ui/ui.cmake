@@ -1,5 +1,5 @@
-# Shared controls: the pressable base and the buttons on it, cards, text fields, headings,
-# notices, chips, the icon font.
+# Shared controls: the pressable base and the buttons on it, the page header, cards, text fields,
+# headings, notices, chips, the icon font.
 # Files relative to this folder, by layer (see docs/architecture.md).
 quorvane_files(screens
     material_icon.cpp material_icon.h
@@ -12,6 +12,7 @@ quorvane_files(screens
     QvHeading.qml
     QvIconButton.qml
     QvOutlinedButton.qml
+    QvPageHeader.qml
     QvPressable.qml
     QvRoleLabel.qml
     QvSmallText.qml
