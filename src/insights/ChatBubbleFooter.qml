@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvane
 
@@ -23,7 +22,6 @@ RowLayout {
         visible: root.showCopy
         text: qsTr("Copy")
         leadingIcon: "content_copy"
-        flat: true
         onClicked: root.chat.copy(root.text)
     }
     QvSmallText {

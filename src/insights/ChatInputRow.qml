@@ -54,23 +54,15 @@ RowLayout {
         onAccepted: field.text = root.chat.submit(field.text)
     }
 
-    RoundButton {
+    QvIconButton {
         id: send
         readonly property bool stops: root.chat.conversation.replying
         Layout.preferredWidth: 40
         Layout.preferredHeight: 40
-        flat: true
         text: stops ? qsTr("Stop") : qsTr("Send")
-        display: AbstractButton.IconOnly
-        Accessible.name: text
-        ToolTip.visible: hovered
-        ToolTip.text: text
-        contentItem: MaterialIcon {
-            name: send.stops ? "stop" : "send"
-            size: 24
-            color: Theme.current.primary
-        }
+        showsToolTip: true
+        iconName: send.stops ? "stop" : "send"
+        iconColor: Theme.current.primary
         onClicked: field.text = root.chat.sendOrStop(field.text)
-        Accessible.onPressAction: field.text = root.chat.sendOrStop(field.text)
     }
 }

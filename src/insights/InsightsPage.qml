@@ -9,7 +9,8 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: qsTr("InsightsPage")
+    objectName: "InsightsPage"
+    Accessible.name: qsTr("Insights")
 
     ColumnLayout {
         anchors.fill: parent

@@ -85,7 +85,6 @@ Dialog {
         alignment: Qt.AlignRight
         QvButton {
             text: root.failed ? qsTr("Close") : qsTr("Cancel")
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
         QvFilledButton {

@@ -7,7 +7,7 @@ import Quorvane
 // One offer as a list row: a leading logo, a one-line title over a secondary line, and the
 // ranking figure at the end. Hovering (or a long press) shows the offer's full name; activating
 // the card asks to confirm opening its link. DepositItem and CreditsItem give the logo.
-AbstractButton {
+QvPressable {
     id: card
 
     // One per role of OfferListModel; a delegate of that model gets them by name.
@@ -24,7 +24,6 @@ AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     padding: 12
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: title
@@ -35,9 +34,6 @@ AbstractButton {
     ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
 
     onClicked: LinkOpener.ask(card.link)
-    Accessible.onPressAction: LinkOpener.ask(card.link)
-    Keys.onReturnPressed: LinkOpener.ask(card.link)
-    Keys.onEnterPressed: LinkOpener.ask(card.link)
 
     background: Rectangle {
         color: "transparent"

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Templates as T
 import Quorvane
 
 // The asset/liability choice: two joined segments, the stored one shown selected (none when nothing is
@@ -13,7 +11,7 @@ Row {
     required property int category
     signal chosen(int category)
 
-    component Segment: T.AbstractButton {
+    component Segment: QvPressable {
         id: segment
         required property int number
         property string accessibleText
@@ -21,15 +19,11 @@ Row {
 
         implicitWidth: 150
         implicitHeight: Math.max(Theme.current.touchTargetSize, segment.implicitContentHeight + 16)
-        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.RadioButton
         Accessible.name: segment.accessibleText
         Accessible.checkable: true
         Accessible.checked: segment.selected
         onClicked: root.chosen(segment.number)
-        Accessible.onPressAction: root.chosen(segment.number)
-        Keys.onReturnPressed: segment.clicked()
-        Keys.onEnterPressed: segment.clicked()
 
         background: Rectangle {
             radius: Theme.current.filledButtonRadius

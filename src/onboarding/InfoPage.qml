@@ -10,9 +10,12 @@ import Quorvane
 Page {
     id: root
 
+    objectName: "InfoPage"
+    // The shown section's question: the screen has no title of its own.
+    title: (view.currentItem as InfoSectionFrame)?.heading ?? ""
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: qsTr("InfoPage")
+    Accessible.name: title
 
     function turnTo(index: int) {
         turn.stop()
@@ -36,47 +39,35 @@ Page {
         onTurnRequested: index => root.turnTo(index)
     }
 
-    header: ToolBar {
-        background: Item {}
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-            ToolButton {
-                text: qsTr("Back")
-                display: AbstractButton.IconOnly
-                Accessible.name: text
-                onClicked: questionPager.back()
-                Accessible.onPressAction: questionPager.back()
-                contentItem: MaterialIcon {
-                    name: "arrow_back_ios_new"
-                    size: 12
-                    color: Theme.current.onSurface
-                }
+    // Back turns to the previous question; on the first one the pager leaves for the screen below.
+    header: QvPageHeader {
+        backIcon: "arrow_back_ios_new"
+        backIconSize: 12
+        leavesOnBack: false
+        onBack: questionPager.back()
+
+        ProgressBar {
+            id: progress
+            Layout.fillWidth: true
+            value: questionPager.progress
+            Accessible.name: qsTr("Progress")
+            // The bar's value is not given to screen readers in this Qt version; the position
+            // is said in words.
+            Accessible.description: qsTr("Question %1 of %2").arg(questionPager.currentIndex + 1).arg(questionPager.count)
+            background: Rectangle {
+                implicitHeight: 4
+                radius: height / 2
+                color: Theme.current.surfaceVariant
             }
-            ProgressBar {
-                id: progress
-                Layout.fillWidth: true
-                value: questionPager.progress
-                Accessible.name: qsTr("Progress")
-                // The bar's value is not given to screen readers in this Qt version; the position
-                // is said in words.
-                Accessible.description: qsTr("Question %1 of %2").arg(questionPager.currentIndex + 1).arg(questionPager.count)
-                background: Rectangle {
-                    implicitHeight: 4
+            contentItem: Item {
+                implicitHeight: 4
+                Rectangle {
+                    width: progress.visualPosition * parent.width
+                    height: parent.height
                     radius: height / 2
-                    color: Theme.current.surfaceVariant
-                }
-                contentItem: Item {
-                    implicitHeight: 4
-                    Rectangle {
-                        width: progress.visualPosition * parent.width
-                        height: parent.height
-                        radius: height / 2
-                        color: Theme.current.primary
-                    }
+                    color: Theme.current.primary
                 }
             }
-            Item { implicitWidth: 10 }
         }
     }
 

@@ -5,11 +5,12 @@ import Quorvane
 
 // "This is my": one button per customer type; each stores it and moves on. The stored choice is not
 // highlighted.
-FocusScope {
+InfoSection {
     id: root
 
     required property InfoPager pager
 
+    heading: qsTr("This is my")
     anchors.centerIn: parent
     implicitWidth: Theme.current.inputMaxWidth
     implicitHeight: column.implicitHeight
@@ -30,7 +31,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.topMargin: 20
             Layout.bottomMargin: 20
-            text: qsTr("This is my")
+            text: root.heading
         }
         QvFilledButton {
             Layout.fillWidth: true

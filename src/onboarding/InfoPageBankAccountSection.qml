@@ -4,11 +4,12 @@ import QtQuick.Layouts
 import Quorvane
 
 // "Do you have a bank account?": the answer picks the sections that follow.
-FocusScope {
+InfoSection {
     id: root
 
     required property InfoPager pager
 
+    heading: qsTr("Do you have a bank account?")
     anchors.centerIn: parent
     implicitWidth: Theme.current.inputMaxWidth
     implicitHeight: column.implicitHeight
@@ -29,7 +30,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.topMargin: 20
             Layout.bottomMargin: 20
-            text: qsTr("Do you have a bank account?")
+            text: root.heading
         }
         QvFilledButton {
             Layout.fillWidth: true

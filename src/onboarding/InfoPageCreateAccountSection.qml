@@ -5,11 +5,12 @@ import QtQuick.Layouts
 import Quorvane
 
 // "Create account": the category and the granular account type of the user's account.
-FocusScope {
+InfoSection {
     id: root
 
     required property InfoPager pager
 
+    heading: qsTr("Create account")
     anchors.centerIn: parent
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -30,7 +31,7 @@ FocusScope {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Create account")
+            text: root.heading
         }
         CategorySegments {
             Layout.alignment: Qt.AlignHCenter

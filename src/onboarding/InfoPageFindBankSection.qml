@@ -6,11 +6,12 @@ import Quorvane
 
 // "Let's find the best account for your needs": the category and checking or savings; "Continue"
 // finishes onboarding.
-FocusScope {
+InfoSection {
     id: root
 
     required property InfoPager pager
 
+    heading: qsTr("Let's find the best account for your needs")
     anchors.centerIn: parent
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -32,7 +33,7 @@ FocusScope {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Let's find the best account for your needs")
+            text: root.heading
         }
         CategorySegments {
             Layout.alignment: Qt.AlignHCenter

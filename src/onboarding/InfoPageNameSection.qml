@@ -5,11 +5,12 @@ import Quorvane
 
 // "My first name is": the name field and "Continue"; Enter in the field confirms too. The message
 // under the field appears only on confirming.
-FocusScope {
+InfoSection {
     id: root
 
     required property InfoPager pager
 
+    heading: qsTr("My first name is")
     anchors.centerIn: parent
     implicitWidth: Theme.current.inputMaxWidth
     implicitHeight: column.implicitHeight
@@ -30,7 +31,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.topMargin: 20
             Layout.bottomMargin: 20
-            text: qsTr("My first name is")
+            text: root.heading
         }
         QvTextField {
             id: field

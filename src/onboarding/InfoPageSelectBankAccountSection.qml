@@ -7,9 +7,10 @@ import Quorvane
 
 // "Select account": the account name, the statement file (from the file dialog or dropped here) and,
 // once a statement is stored, "Continue" to finish.
-FocusScope {
+InfoSection {
     id: root
 
+    heading: qsTr("Select account")
     anchors.centerIn: parent
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -50,7 +51,7 @@ FocusScope {
         SectionHeading {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-            text: qsTr("Select account")
+            text: root.heading
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter

@@ -10,6 +10,8 @@ FocusScope {
     required property int index
     required property InfoPager pager
     default property alias content: frame.data
+    // The heading of the section it holds.
+    readonly property string heading: (frame.children[0] as InfoSection)?.heading ?? ""
 
     width: ListView.view.width
     height: ListView.view.height

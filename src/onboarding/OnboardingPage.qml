@@ -15,9 +15,11 @@ Page {
     readonly property color gradientBottomLeft: "#1ed760"
     readonly property color textColor: "white"
 
+    objectName: "OnboardingPage"
+    title: qsTr("Quorvane")
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: qsTr("OnboardingPage")
+    Accessible.name: title
 
     background: Shape {
         ShapePath {
@@ -47,7 +49,7 @@ Page {
         Item { Layout.fillHeight: true }
         QvHeading {
             Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Quorvane")
+            text: root.title
             font: Theme.current.displayLarge
             color: root.textColor
         }

@@ -12,6 +12,7 @@ quorvane_files(screens
     InfoPageFindBankSection.qml
     InfoPageNameSection.qml
     InfoPageSelectBankAccountSection.qml
+    InfoSection.qml
     InfoSectionFrame.qml
     OnboardingPage.qml
     SectionHeading.qml

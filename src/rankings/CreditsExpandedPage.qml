@@ -3,6 +3,7 @@ import Quorvane
 
 // Every credit-card offer of the shown category.
 OfferExpandedList {
+    objectName: "CreditsExpandedPage"
     title: qsTr("Credits offers")
     feed: Credits.feed
     categories: Credits.categories

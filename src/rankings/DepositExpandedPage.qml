@@ -3,6 +3,7 @@ import Quorvane
 
 // Every deposit offer of the shown category.
 OfferExpandedList {
+    objectName: "DepositExpandedPage"
     title: qsTr("Deposit Offers")
     feed: Deposits.feed
     categories: Deposits.categories

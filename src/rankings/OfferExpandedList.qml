@@ -4,7 +4,6 @@
 // qmllint disable unqualified
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvane
 
@@ -31,27 +30,8 @@ Page {
         categories: page.categories
     }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.background: "transparent"
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                icon.source: ""
-                text: Fonts.icon("arrow_back")
-                font.family: Fonts.iconFamily
-                font.pixelSize: 24
-                Accessible.name: qsTr("Back")
-                onClicked: Navigation.pop()
-                Accessible.onPressAction: Navigation.pop()
-            }
-            QvHeading {
-                Layout.fillWidth: true
-                text: page.title
-                font: Theme.current.titleLarge
-                elide: Text.ElideRight
-            }
-        }
+    header: QvPageHeader {
+        title: page.title
     }
 
     ListView {

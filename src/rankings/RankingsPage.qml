@@ -6,7 +6,8 @@ import Quorvane
 // switching as soon as the profile changes.
 Page {
     id: root
-    Accessible.name: qsTr("RankingsPage")
+    objectName: "RankingsPage"
+    Accessible.name: qsTr("Rankings")
     background: null
 
     RankingsPageModel {

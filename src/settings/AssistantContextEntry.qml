@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvane
 
@@ -28,17 +27,12 @@ QvCard {
                 font: Theme.current.titleSmall
                 color: Theme.current.primary
             }
-            ToolButton {
-                Accessible.name: entry.copyLabel
-                ToolTip.visible: hovered
-                ToolTip.text: entry.copyLabel
-                contentItem: MaterialIcon {
-                    name: "content_copy"
-                    size: 18
-                    color: Theme.current.onSurfaceVariant
-                }
+            QvIconButton {
+                text: entry.copyLabel
+                showsToolTip: true
+                iconName: "content_copy"
+                iconSize: 18
                 onClicked: entry.copyRequested()
-                Accessible.onPressAction: entry.copyRequested()
             }
         }
         TextEdit {

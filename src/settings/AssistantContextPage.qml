@@ -10,10 +10,11 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: qsTr("AssistantContextPage")
-    Accessible.description: qsTr("What the assistant receives")
-    header: SettingsTitleBar {
-        title: qsTr("What the assistant receives")
+    objectName: "AssistantContextPage"
+    title: qsTr("What the assistant receives")
+    Accessible.name: title
+    header: QvPageHeader {
+        title: root.title
     }
 
     AssistantContextModel {

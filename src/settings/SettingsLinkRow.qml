@@ -5,15 +5,12 @@ import QtQuick.Layouts
 import Quorvane
 
 // A settings row that opens a page: icon, title and a chevron, pressable as a whole.
-AbstractButton {
+QvPressable {
     id: row
 
     required property string iconName
 
     implicitHeight: 56
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
-    Accessible.onPressAction: row.clicked()
 
     background: Rectangle {
         radius: 10

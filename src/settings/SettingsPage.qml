@@ -10,8 +10,8 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: qsTr("SettingsPage")
-    Accessible.description: qsTr("Settings")
+    objectName: "SettingsPage"
+    Accessible.name: qsTr("Settings")
 
     SettingsModel {
         id: settingsModel

@@ -31,28 +31,13 @@ Frame {
             iconName: "person"
             title: qsTr("User Information")
 
-            Button {
-                id: edit
-                implicitWidth: 40
-                implicitHeight: 40
-                padding: 8
-                Accessible.name: qsTr("Edit profile")
+            QvIconButton {
+                text: qsTr("Edit profile")
+                iconName: "edit"
+                iconColor: Theme.current.onPrimary
+                containerColor: Theme.current.primary
+                radius: 10
                 onClicked: card.settings.editProfile()
-                Accessible.onPressAction: card.settings.editProfile()
-                contentItem: MaterialIcon {
-                    name: "edit"
-                    color: Theme.current.onPrimary
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: Theme.current.primary
-
-                    QvStateLayer {
-                        control: edit
-                        contentColor: Theme.current.onPrimary
-                        radius: 10
-                    }
-                }
             }
         }
 

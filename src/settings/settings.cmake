@@ -10,6 +10,5 @@ quorvane_files(screens
     SettingsLinkRow.qml
     SettingsListRow.qml
     SettingsPage.qml
-    SettingsTitleBar.qml
     UserInformationCard.qml
 )

@@ -13,9 +13,11 @@ Page {
     // bytes stay in the draft holder).
     required property int extra
 
+    objectName: "CSVEditPage"
+    title: editor.fileName
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: qsTr("CSVEditPage")
+    Accessible.name: title
 
     CsvEditModel {
         id: editor
@@ -25,29 +27,9 @@ Page {
         onImported: Navigation.go("RankingsPage")
     }
 
-    header: ToolBar {
-        background: Item {}
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                text: qsTr("Back")
-                display: AbstractButton.IconOnly
-                Accessible.name: text
-                onClicked: Navigation.pop()
-                Accessible.onPressAction: Navigation.pop()
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: Theme.current.onSurface
-                }
-            }
-            QvHeading {
-                Layout.fillWidth: true
-                text: editor.fileName
-                font: Theme.current.titleLarge
-                elide: Text.ElideMiddle
-            }
-        }
+    header: QvPageHeader {
+        title: root.title
+        titleElide: Text.ElideMiddle
     }
 
     CsvProblemView {

@@ -10,10 +10,11 @@ import Quorvane
 Page {
     id: root
 
-    Accessible.name: qsTr("CSVViewPage")
-    Accessible.description: qsTr("Statement")
-    header: SettingsTitleBar {
-        title: qsTr("Statement")
+    objectName: "CSVViewPage"
+    title: qsTr("Statement")
+    Accessible.name: title
+    header: QvPageHeader {
+        title: root.title
     }
 
     CsvTableModel {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Quorvane
 
 // A strip of category chips, 40 high, that scrolls sideways (dragged with any pointer or the
@@ -35,7 +34,7 @@ ListView {
     Keys.onEnterPressed: strip.chosen(strip.chips.keyAt(strip.currentIndex))
     Keys.onSpacePressed: strip.chosen(strip.chips.keyAt(strip.currentIndex))
 
-    delegate: AbstractButton {
+    delegate: QvPressable {
         id: chip
         required property int index
         required property string key
@@ -53,7 +52,6 @@ ListView {
         Accessible.checkable: true
         Accessible.checked: chip.selected
         onClicked: strip.chosen(chip.key)
-        Accessible.onPressAction: strip.chosen(chip.key)
 
         background: Rectangle {
             radius: 8

@@ -1,12 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Quorvane
 
-// What the theme's buttons share: Material 3 geometry (40 high inside a 48 touch target), the
-// label style, optional icons (Material Icons names) before or after the label, and the
-// accessible name. QvFilledButton and QvOutlinedButton add their backgrounds.
-Button {
+// A button of the theme: Material 3 geometry (40 high inside a 48 touch target), the label style,
+// optional icons (Material Icons names) before or after the label. On its own it is a text
+// button (no fill, no outline); QvFilledButton and QvOutlinedButton give it their backgrounds.
+// Pressing it in any way is one `clicked()` (QvPressable).
+QvPressable {
     id: control
 
     property string leadingIcon: ""
@@ -25,12 +25,6 @@ Button {
     leftPadding: Theme.current.buttonPaddingHorizontal
     rightPadding: Theme.current.buttonPaddingHorizontal
 
-    Accessible.name: text
-    // Assistive technology's Press and the keyboard's Enter act like a click.
-    Accessible.onPressAction: control.clicked()
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-
     contentItem: QvButtonContent {
         text: control.text
         font: control.font
@@ -38,5 +32,16 @@ Button {
         leadingIcon: control.leadingIcon
         trailingIcon: control.trailingIcon
         spacing: control.iconSpacing
+    }
+
+    background: Item {
+        implicitWidth: 64
+        implicitHeight: Theme.current.buttonHeight
+
+        QvStateLayer {
+            control: control
+            contentColor: control.contentColor
+            radius: Theme.current.filledButtonRadius
+        }
     }
 }

@@ -1,4 +1,5 @@
-# Shared controls: buttons, cards, text fields, headings, notices, chips, the icon font.
+# Shared controls: the pressable base and the buttons on it, the page header, cards, text fields,
+# headings, notices, chips, the icon font.
 # Files relative to this folder, by layer (see docs/architecture.md).
 quorvane_files(screens
     material_icon.cpp material_icon.h
@@ -9,7 +10,10 @@ quorvane_files(screens
     QvCard.qml
     QvFilledButton.qml
     QvHeading.qml
+    QvIconButton.qml
     QvOutlinedButton.qml
+    QvPageHeader.qml
+    QvPressable.qml
     QvRoleLabel.qml
     QvSmallText.qml
     QvStateLayer.qml

@@ -41,13 +41,13 @@ private slots:
         QQuickWindow *window = ui::mainWindow(*engine);
         QVERIFY(window);
         QCOMPARE(window->title(), "Quorvane");
-        QVERIFY(ui::waitForName(window, "OnboardingPage"));
+        QVERIFY(ui::waitForObjectName(window, "OnboardingPage"));
         QVERIFY(!ui::findByName(window->contentItem(), "Navigation"));
 
         // The welcome screen leads to the pager above it; back returns.
         ui::click(ui::waitForName(window, "Try now"));
         QTRY_COMPARE(app.container().routerProvider()->location(), "/info");
-        QVERIFY(ui::waitForName(window, "InfoPage"));
+        QVERIFY(ui::waitForObjectName(window, "InfoPage"));
         ui::click(ui::waitForName(window, "Back"));
         QTRY_COMPARE(app.container().routerProvider()->location(), "/");
     }
@@ -57,17 +57,19 @@ private slots:
         completeProfile(app.container().infoProvider());
         auto engine = load();
         QQuickWindow *window = ui::mainWindow(*engine);
-        QVERIFY(ui::waitForName(window, "InsightsPage"));
-        QVERIFY(ui::findByName(window->contentItem(), "Navigation"));
+        QVERIFY(ui::waitForObjectName(window, "InsightsPage"));
+        QQuickItem *bar = ui::findByName(window->contentItem(), "Navigation");
+        QVERIFY(bar);
 
-        QQuickItem *insights = ui::findByName(window->contentItem(), "Insights");
-        QQuickItem *settings = ui::findByName(window->contentItem(), "Settings");
+        // The entries; the screen shown is named by its entry's title too.
+        QQuickItem *insights = ui::findByName(bar, "Insights");
+        QQuickItem *settings = ui::findByName(bar, "Settings");
         QVERIFY(insights && settings);
         QVERIFY(insights->property("selected").toBool());
         QVERIFY(!settings->property("selected").toBool());
 
         ui::click(settings);
-        QTRY_VERIFY(ui::findByName(window->contentItem(), "SettingsPage"));
+        QTRY_VERIFY(ui::findByObjectName(window->contentItem(), "SettingsPage"));
         QVERIFY(settings->property("selected").toBool());
         QVERIFY(!insights->property("selected").toBool());
         QCOMPARE(app.container().routerProvider()->location(), "/settings");
@@ -79,24 +81,25 @@ private slots:
         app.container().preferencesProvider()->setThemeMode(ThemeChoice::Light);
         auto engine = load();
         QQuickWindow *window = ui::mainWindow(*engine);
-        QVERIFY(ui::waitForName(window, "InsightsPage"));
+        QVERIFY(ui::waitForObjectName(window, "InsightsPage"));
         app.container().routerProvider()->go("SettingsPage");
         QVERIFY(app.container().routerProvider()->push("CSVViewPage"));
-        QQuickItem *page = ui::waitForName(window, "CSVViewPage");
+        QQuickItem *page = ui::waitForObjectName(window, "CSVViewPage");
         QVERIFY(page);
         const QColor light = windowColor(window);
 
         app.container().preferencesProvider()->setThemeMode(ThemeChoice::Dark);
         QTRY_VERIFY(windowColor(window) != light);
         QVERIFY(windowColor(window).lightness() < light.lightness());
-        QVERIFY(ui::findByName(window->contentItem(), "CSVViewPage") == page); // same screen, recoloured
+        QVERIFY(ui::findByObjectName(window->contentItem(), "CSVViewPage") ==
+                page); // same screen, recoloured
     }
 
     void noticesShowTheFixedText() {
         TestApp app;
         auto engine = load();
         QQuickWindow *window = ui::mainWindow(*engine);
-        QVERIFY(ui::waitForName(window, "OnboardingPage"));
+        QVERIFY(ui::waitForObjectName(window, "OnboardingPage"));
         QTest::ignoreMessage(QtWarningMsg, "detail for the log");
         app.services().errors().report(lcUi(), QStringLiteral("detail for the log"),
                                        QStringLiteral("Something failed."));

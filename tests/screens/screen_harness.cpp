@@ -39,6 +39,10 @@ QQuickItem *ScreenHarness::findByName(QObject *root, const QString &name) const 
     return ui::findByName(rootItem(root), name);
 }
 
+QQuickItem *ScreenHarness::findByObjectName(QObject *root, const QString &objectName) const {
+    return ui::findByObjectName(rootItem(root), objectName);
+}
+
 QVariantList ScreenHarness::findAllByName(QObject *root, const QString &name) const {
     QVariantList out;
     for (QQuickItem *item : ui::findAllByName(rootItem(root), name))

@@ -25,6 +25,8 @@ public:
 
     // The first shown item under `root` (an item or a window) whose accessible name is `name`.
     Q_INVOKABLE QQuickItem *findByName(QObject *root, const QString &name) const;
+    // The first shown item under `root` whose objectName is `objectName` (a screen: its route name).
+    Q_INVOKABLE QQuickItem *findByObjectName(QObject *root, const QString &objectName) const;
     // Every shown item under `root` with that accessible name.
     Q_INVOKABLE QVariantList findAllByName(QObject *root, const QString &name) const;
     // The item's accessibility "Press" action, as assistive technology triggers it. False when the

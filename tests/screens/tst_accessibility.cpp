@@ -128,7 +128,7 @@ private slots:
             else
                 app.container().routerProvider()->go(route);
         }
-        QVERIFY(ui::waitForName(window, page));
+        QVERIFY(ui::waitForObjectName(window, page));
         QTest::qWait(300); // let the screen load its data
         int actionable = 0;
         const QStringList unnamed = unnamedControls(window, actionable);
@@ -141,14 +141,16 @@ private slots:
         completeProfile(app.container().infoProvider(), BankAccounts::asset);
         auto engine = load();
         QQuickWindow *window = ui::mainWindow(*engine);
-        QVERIFY(ui::waitForName(window, "InsightsPage"));
+        QVERIFY(ui::waitForObjectName(window, "InsightsPage"));
 
         const QList<std::pair<QString, QString>> entries{
             {QStringLiteral("Rankings"), QStringLiteral("/rankings")},
             {QStringLiteral("Settings"), QStringLiteral("/settings")},
             {QStringLiteral("Insights"), QStringLiteral("/insights")}};
+        QQuickItem *bar = ui::findByName(window->contentItem(), QStringLiteral("Navigation"));
+        QVERIFY(bar);
         for (const auto &[name, path] : entries) {
-            QQuickItem *entry = ui::findByName(window->contentItem(), name);
+            QQuickItem *entry = ui::findByName(bar, name); // the screen shown may have the same name
             QVERIFY2(entry, qPrintable(name));
             QAccessibleInterface *node = QAccessible::queryAccessibleInterface(entry);
             QVERIFY(node && node->actionInterface());

@@ -87,7 +87,7 @@ class TstInsightsScreen : public QObject {
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         m_window = ui::mainWindow(*m_engine);
-        if (!m_window || !ui::waitForName(m_window, QStringLiteral("InsightsPage")))
+        if (!m_window || !ui::waitForObjectName(m_window, QStringLiteral("InsightsPage")))
             return false;
         m_window->requestActivate();
         return QTest::qWaitForWindowActive(m_window);
@@ -488,7 +488,7 @@ private slots:
         QTRY_COMPARE(carousel()->count(), 10);
         OfferCarousel *offers = carousel();
         QVERIFY(container().routerProvider()->push(QStringLiteral("CSVViewPage")));
-        QVERIFY(ui::waitForName(m_window, QStringLiteral("CSVViewPage")));
+        QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("CSVViewPage")));
         offers->setAutoPlayInterval(20);
         QTest::qWait(300);
         QCOMPARE(container().selectedDepositOfferIndex()->value(), 0);

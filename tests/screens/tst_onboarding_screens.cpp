@@ -148,7 +148,7 @@ private slots:
     void newUserWithBankAccount() {
         Screens s;
         QVERIFY(s.window);
-        QVERIFY(s.find(u"OnboardingPage"_s));
+        QVERIFY(ui::waitForObjectName(s.window, u"OnboardingPage"_s));
         QVERIFY(s.find(u"Quorvane"_s));
         QVERIFY(pressNamed(s, u"Try now"_s));
         QTRY_COMPARE(s.router()->location(), u"/info"_s);
@@ -227,7 +227,7 @@ private slots:
         QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
         // The editor's route carries the statement draft's id; the file stays in the draft.
         QCOMPARE(s.router()->rootStack()->rows().last().extra.typeId(), QMetaType::Int);
-        QVERIFY(s.find(u"CSVEditPage"_s));
+        QVERIFY(ui::waitForObjectName(s.window, u"CSVEditPage"_s));
         QVERIFY(s.find(u"statement.csv"_s)); // the title
         const QStringList titles{u"Date"_s, u"Description"_s, u"Amount"_s};
         QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description+"_s, u"Amount+"_s}));

@@ -145,7 +145,7 @@ class TstSettingsScreens : public QObject {
         if (!m_window)
             return false;
         router()->go(QStringLiteral("SettingsPage"));
-        return ui::waitForName(m_window, QStringLiteral("SettingsPage")) != nullptr;
+        return ui::waitForObjectName(m_window, QStringLiteral("SettingsPage")) != nullptr;
     }
 
     // Label and value texts of the profile card, top to bottom.
@@ -157,7 +157,7 @@ class TstSettingsScreens : public QObject {
     QQuickItem *viewStatement() {
         if (!ui::press(find(QStringLiteral("View"))))
             return nullptr;
-        return ui::waitForName(m_window, QStringLiteral("CSVViewPage"));
+        return ui::waitForObjectName(m_window, QStringLiteral("CSVViewPage"));
     }
 
     QQuickItem *statementTable() const {
@@ -258,7 +258,7 @@ private slots:
         // Back returns to settings inside the same shell.
         QVERIFY(ui::press(find(QStringLiteral("Back"))));
         QTRY_COMPARE(router()->location(), "/settings");
-        QVERIFY(ui::waitForName(m_window, QStringLiteral("SettingsPage")));
+        QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("SettingsPage")));
         QVERIFY(find(QStringLiteral("Navigation")));
     }
 
@@ -358,7 +358,7 @@ private slots:
             QVERIFY(window);
             QCOMPARE(window->color(), dark1); // from the first frame on
             restarted.routerProvider()->go(QStringLiteral("SettingsPage"));
-            QVERIFY(ui::waitForName(window, QStringLiteral("SettingsPage")));
+            QVERIFY(ui::waitForObjectName(window, QStringLiteral("SettingsPage")));
             QStringList shownChoices;
             for (QQuickItem *item : ui::findAllByName(window->contentItem(), QStringLiteral("Theme")))
                 if (roleOf(item) == QAccessible::ComboBox)
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(openSettings(ProfileBuilder()));
         QVERIFY(ui::press(find(QStringLiteral("Edit profile"))));
         QTRY_COMPARE(router()->location(), "/info");
-        QVERIFY(ui::waitForName(m_window, QStringLiteral("InfoPage")));
+        QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("InfoPage")));
         QVERIFY(!find(QStringLiteral("Navigation")));
 
         m_app->container().infoProvider()->setState([](InfoState s) {
@@ -384,7 +384,7 @@ private slots:
         });
         ui::click(ui::waitForName(m_window, QStringLiteral("Back")));
         QTRY_COMPARE(router()->location(), "/settings");
-        QVERIFY(ui::waitForName(m_window, QStringLiteral("SettingsPage")));
+        QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("SettingsPage")));
         const QStringList table = profileCard();
         QCOMPARE(table.mid(0, 2), (QStringList{"Name", "Grace"}));
         QCOMPARE(table.mid(6, 2), (QStringList{"Bank Account Type", "Checking"}));
@@ -397,7 +397,7 @@ private slots:
         QVERIFY(openSettings(
             withStatement(QStringLiteral("Date,Description,Amount\n12/24/2024,\"Shop, Inc\",42"))));
         QVERIFY(ui::press(find(QStringLiteral("What the assistant receives"))));
-        QQuickItem *page = ui::waitForName(m_window, QStringLiteral("AssistantContextPage"));
+        QQuickItem *page = ui::waitForObjectName(m_window, QStringLiteral("AssistantContextPage"));
         QVERIFY(page);
         QCOMPARE(router()->location(), "/settings/assistant_context");
         QList<QQuickItem *> texts;
@@ -437,7 +437,7 @@ private slots:
     void assistantPageShowsTheModel() {
         QVERIFY(openSettings(withStatement(QStringLiteral("Date,Amount\n01/02,5"))));
         QVERIFY(ui::press(find(QStringLiteral("What the assistant receives"))));
-        QQuickItem *page = ui::waitForName(m_window, QStringLiteral("AssistantContextPage"));
+        QQuickItem *page = ui::waitForObjectName(m_window, QStringLiteral("AssistantContextPage"));
         QVERIFY(page);
         QVERIFY(ui::findByName(page, QStringLiteral("Model: models/gemini-1.5-pro-latest.")));
 

@@ -71,6 +71,27 @@ QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs
     return nullptr;
 }
 
+QQuickItem *findByObjectName(QQuickItem *root, const QString &objectName) {
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findByObjectName(child, objectName))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *waitForObjectName(QQuickWindow *window, const QString &objectName, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (QQuickItem *found = findByObjectName(window->contentItem(), objectName))
+            return found;
+        QTest::qWait(20);
+    } while (!deadline.hasExpired());
+    return nullptr;
+}
+
 void click(QQuickItem *item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());

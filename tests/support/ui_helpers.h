@@ -17,6 +17,12 @@ namespace ui {
 [[nodiscard]] QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
 // Waits until a shown item with that name exists; nullptr after `timeoutMs`.
 [[nodiscard]] QQuickItem *waitForName(QQuickWindow *window, const QString &name, int timeoutMs = 5000);
+// The first shown item under `root` whose objectName is `objectName` (a screen carries its route
+// name, "SettingsPage").
+[[nodiscard]] QQuickItem *findByObjectName(QQuickItem *root, const QString &objectName);
+// Waits until a shown item with that objectName exists; nullptr after `timeoutMs`.
+[[nodiscard]] QQuickItem *waitForObjectName(QQuickWindow *window, const QString &objectName,
+                                            int timeoutMs = 5000);
 // A left click in the middle of the item.
 void click(QQuickItem *item);
 // Activates the item the way assistive technology does: the "Press" action of its accessible

@@ -7,6 +7,7 @@ whatever happens. Every wait has a deadline, and so has the whole run.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -30,7 +31,7 @@ GEMINI_KEY = "local-gemini-key"
 
 
 STATEMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checking-2026-11.csv")
-KEY_SPACE, KEY_RETURN, KEY_DOWN = 0x20, 0xff0d, 0xff54
+KEY_SPACE, KEY_RETURN, KEY_DOWN, KEY_ESCAPE = 0x20, 0xff0d, 0xff54, 0xff1b
 
 
 class WalkthroughError(Exception):
@@ -43,17 +44,18 @@ class Interrupted(WalkthroughError):
 
 def walkthrough(ui):
     """The screens, in the order a new user meets them. `ui.expect(name, role)` waits for a node
-    on screen, `ui.press(name)` runs its accessibility Press action (which must do what a click
-    does), `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.key` presses
-    a key, `ui.screenshot(name)` saves <name>.png once the screen has settled. Roles are checked
-    where a screen reader relies on them."""
-    ui.expect("OnboardingPage")
+    on screen, `ui.expect_screen(title)` waits for the screen a user hears by its title,
+    `ui.press(name)` runs its accessibility Press action (which must do what a click does),
+    `ui.type_into(name, text)` focuses a field and types on the keyboard, `ui.key` presses a key,
+    `ui.screenshot(name)` saves <name>.png once the screen has settled. Roles are checked where a
+    screen reader relies on them."""
+    ui.expect_screen("Quorvane")
     ui.expect("Quorvane", "heading")
     ui.screenshot("01-welcome")
     ui.press("Try now")
 
     # The questions, one section at a time; each answer turns the page.
-    ui.expect("InfoPage")
+    ui.expect_screen("My first name is")  # the question pager, named by the question shown
     ui.expect("My first name is", "heading")
     ui.type_into("First name", "Alex")
     ui.screenshot("02-questions-name")
@@ -79,7 +81,7 @@ def walkthrough(ui):
     ui.key(KEY_RETURN)
 
     # The column editor: leave out the reference numbers, import the rest.
-    ui.expect("CSVEditPage")
+    ui.expect_screen("checking-2026-11.csv")
     ui.expect("checking-2026-11.csv", "heading")
     ui.expect_checked("Reference", True)
     ui.press("Reference", "check box")
@@ -87,18 +89,19 @@ def walkthrough(ui):
     ui.screenshot("05-column-editor")
     ui.press("Import")
 
-    ui.expect("RankingsPage")
+    ui.expect_screen("Rankings")
     ui.expect("Rankings", "heading")
     ui.expect("Everyday Checking")
     ui.screenshot("06-rankings")
     ui.press("See all")
     ui.expect("Offers", "list")
+    ui.expect_screen("Deposit Offers")
     ui.expect("Deposit Offers", "heading")
     ui.screenshot("07-all-offers")
     ui.press("Back")
 
     ui.press("Insights", "page tab")
-    ui.expect("InsightsPage")
+    ui.expect_screen("Insights")
     ui.expect_selected("Insights", True)
     ui.type_into("Message to the assistant", "How much did I spend on groceries?")
     ui.press("Send")
@@ -110,7 +113,7 @@ def walkthrough(ui):
     ui.screenshot("08-insights")
 
     ui.press("Settings", "page tab")
-    ui.expect("SettingsPage")
+    ui.expect_screen("Settings")
     ui.expect("Alex")
     ui.expect("Investment Account")
     ui.screenshot("09-settings")
@@ -124,20 +127,20 @@ def walkthrough(ui):
     wait_for("a dark background", ui.background_is_dark, 5)
     ui.screenshot("10-settings-dark")
     ui.press("View")
-    ui.expect("CSVViewPage")
+    ui.expect_screen("Statement")
     ui.expect("Salary - Northwind Ltd")
     ui.screenshot("11-statement")
-    ui.press("Back")
-    ui.expect("SettingsPage")
+    ui.key(KEY_ESCAPE)  # back, as the arrow
+    ui.expect_screen("Settings")
 
     # Everything is kept: the next start opens on the insights, in the dark theme, with the
     # profile and the statement as they were.
     ui.restart()
-    ui.expect("InsightsPage")
+    ui.expect_screen("Insights")
     ui.expect_prefix("Assistant: ")
     ui.screenshot("12-insights-after-restart")
     ui.press("Settings", "page tab")
-    ui.expect("SettingsPage")
+    ui.expect_screen("Settings")
     for shown in ("Alex", "Personal", "Asset", "Everyday", "Investment Account"):
         ui.expect(shown)
     if ui.shown_in("Theme") != "Dark" or not ui.background_is_dark():
@@ -248,6 +251,37 @@ def framebuffer_pixel(path, x, y):
     return pixels[i + 2], pixels[i + 1], pixels[i]
 
 
+def focus_window_under_pointer():
+    """Gives the top-level window under the pointer the input focus, as a window manager does
+    for the window a person works in. With no window manager the keys would still reach the
+    window under the pointer, but the program would not know itself focused, and its window
+    shortcuts (the back keys) act only in the focused window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise WalkthroughError("cannot open the X display %s" % os.environ.get("DISPLAY"))
+    try:
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        refs = [ctypes.byref(v) for v in (root, child, x, y, wx, wy, mask)]
+        x11.XQueryPointer(display, x11.XDefaultRootWindow(display), *refs)
+        if not child.value:
+            raise WalkthroughError("no window under the pointer")
+        REVERT_TO_PARENT, CURRENT_TIME = 2, 0
+        x11.XSetInputFocus(display, child.value, REVERT_TO_PARENT, CURRENT_TIME)
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 def framebuffer_png(path, box=None):
     """The screen as PNG bytes, cropped to `box` (x, y, width, height) when given."""
     width, height, bytes_per_line, pixels = read_framebuffer(path)
@@ -315,6 +349,20 @@ class Ui:
     def expect(self, name, role=None, timeout=STEP_TIMEOUT):
         return wait_for("%s%s" % (name, " (" + role + ")" if role else ""), lambda: self.find(name, role), timeout)
 
+    def expect_screen(self, title, timeout=STEP_TIMEOUT):
+        """Waits for the screen named `title`: a page or panel holding the screen's content. (The
+        entries of the navigation bar are page tabs of the same names, with nothing inside.)"""
+        def screen():
+            for node in self.nodes():
+                try:
+                    if (node.name == title and node.getRoleName() in ("page tab", "panel")
+                            and node.childCount > 0):
+                        return node
+                except GLib.Error:
+                    continue
+            return None
+        return wait_for("the screen %s" % title, screen, timeout)
+
     def press(self, name, role=None):
         node = self.expect(name, role)
         action = node.queryAction()
@@ -362,10 +410,10 @@ class Ui:
 
     def park_pointer(self):
         """Rests the pointer in the window's empty top-right corner, so no screenshot shows a
-        hover. It stays inside the window: with no window manager, the keys go to the window under
-        the pointer."""
+        hover, and gives the window the keyboard focus there."""
         box = wait_for("the window on screen", self.window_box)
         pyatspi.Registry.generateMouseEvent(box[0] + box[2] - 2, box[1] + 1, pyatspi.MOUSE_ABS)
+        focus_window_under_pointer()
 
     def focus(self, name, role=None):
         node = self.expect(name, role)

@@ -19,8 +19,13 @@ TestCase {
         Harness.setProfile("asset")
         Navigation.go("InsightsPage")
         const window = createTemporaryObject(mainApp, testCase)
-        tryVerify(() => Harness.findByName(window, "InsightsPage") !== null)
+        tryVerify(() => Harness.findByObjectName(window, "InsightsPage") !== null)
         return window
+    }
+
+    // The bar's entry with that title (the screen shown is named by its entry's title too).
+    function entry(window: var, title: string): var {
+        return Harness.findByName(Harness.findByName(window, "Navigation"), title)
     }
 
     function test_entryPressChangesTheScreen_data() {
@@ -35,25 +40,24 @@ TestCase {
         const window = openApp()
         if (data.tag === "Insights")
             Navigation.go("SettingsPage")
-        const entry = Harness.findByName(window, data.tag)
-        verify(entry !== null, "navigation entry " + data.tag)
-        verify(Harness.press(entry))
-        tryVerify(() => Harness.findByName(window, data.page) !== null)
+        const pressed = entry(window, data.tag)
+        verify(pressed !== null, "navigation entry " + data.tag)
+        verify(Harness.press(pressed))
+        tryVerify(() => Harness.findByObjectName(window, data.page) !== null)
         compare(Navigation.location, data.path)
-        verify(entry.selected)
+        verify(pressed.selected)
         for (const other of ["Insights", "Rankings", "Settings"]) {
             if (other !== data.tag)
-                verify(!Harness.findByName(window, other).selected, other + " is not selected")
+                verify(!entry(window, other).selected, other + " is not selected")
         }
     }
 
     function test_keyboardMovesBetweenEntries() {
         const window = openApp()
-        const rankings = Harness.findByName(window, "Rankings")
-        rankings.forceActiveFocus(Qt.TabFocusReason)
+        entry(window, "Rankings").forceActiveFocus(Qt.TabFocusReason)
         Harness.keyClick(window, Qt.Key_Space)
         tryCompare(Navigation, "location", "/rankings")
-        Harness.findByName(window, "Settings").forceActiveFocus(Qt.TabFocusReason)
+        entry(window, "Settings").forceActiveFocus(Qt.TabFocusReason)
         Harness.keyClick(window, Qt.Key_Return)
         tryCompare(Navigation, "location", "/settings")
     }

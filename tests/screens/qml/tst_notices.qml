@@ -17,7 +17,7 @@ TestCase {
     function test_noticeShowsThenHides() {
         Harness.setProfile("new")
         const window = createTemporaryObject(mainApp, testCase)
-        tryVerify(() => Harness.findByName(window, "OnboardingPage") !== null)
+        tryVerify(() => Harness.findByObjectName(window, "OnboardingPage") !== null)
 
         Harness.reportFailure("a detail for the log only", "Something failed.")
         let notice = null
