@@ -5,6 +5,8 @@ import Quorvane
 // A deposit offer card: the bank logo centred in a light grey 48 x 48 square.
 OfferCard {
     id: card
+    figureName: qsTr("Annual percentage yield")
+    subtitleName: qsTr("Bank")
 
     Rectangle {
         anchors.fill: parent

@@ -6,7 +6,9 @@ import Quorvane
 
 // One offer as a list row: a leading logo, a one-line title over a secondary line, and the
 // ranking figure at the end. Hovering (or a long press) shows the offer's full name; activating
-// the card asks to confirm opening its link. DepositItem and CreditsItem give the logo.
+// the card asks to confirm opening its link; hovering the figure says what it is ("Estimated
+// rewards: $1,381"), as a screen reader reads it. DepositItem and CreditsItem give the logo and
+// name the figure and the secondary line.
 QvPressable {
     id: card
 
@@ -17,6 +19,9 @@ QvPressable {
     required property string logoSource
     required property string link
     required property string tooltip
+    // What the figure and the secondary line are, for a screen reader and the figure's tooltip.
+    property string figureName
+    property string subtitleName
     // The logo view: children of a card go into a 48 x 48 slot at the start of the row.
     default property alias logo: logoSlot.data
 
@@ -28,7 +33,7 @@ QvPressable {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: tooltip
-    ToolTip.text: tooltip
+    ToolTip.text: figureHover.hovered && card.figureName !== "" ? figure.Accessible.name : tooltip
     ToolTip.visible: hovered || pressed
     // The 6.4 linter does not know the style hints' type.
     ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
@@ -79,20 +84,27 @@ QvPressable {
                 text: card.subtitle
                 textFormat: Text.PlainText
                 font: Theme.current.bodySmall
-                color: Theme.current.outlineVariant
+                // Secondary text in the role that keeps 4.5:1 on the surface, light and dark.
+                color: Theme.current.onSurfaceVariant
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                Accessible.ignored: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: card.subtitleName !== "" ? card.subtitleName + ": " + text : text
             }
         }
         Text {
+            id: figure
             Layout.alignment: Qt.AlignVCenter
             text: card.figureText
             textFormat: Text.PlainText
             font: Theme.current.titleLarge
             color: Theme.current.onSurface
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.name: card.figureName !== "" ? card.figureName + ": " + text : text
+
+            HoverHandler {
+                id: figureHover
+            }
         }
     }
 }

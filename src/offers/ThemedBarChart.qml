@@ -14,7 +14,8 @@ Item {
     property int currentIndex: -1
 
     activeFocusOnTab: true
-    Accessible.role: Accessible.Chart
+    // A screen reader meets the chart as a list of its bars, each named by its tooltip.
+    Accessible.role: Accessible.List
     Accessible.name: qsTr("Offer chart")
     Keys.onLeftPressed: chart.currentIndex = chart.bars.step(chart.currentIndex, -1)
     Keys.onRightPressed: chart.currentIndex = chart.bars.step(chart.currentIndex, 1)
@@ -35,7 +36,7 @@ Item {
             width: chart.bars.shownBarWidth
             height: chart.height
             // Pressing a bar (as a screen reader does) shows its tooltip, like a touch.
-            Accessible.role: Accessible.Button
+            Accessible.role: Accessible.ListItem
             Accessible.name: group.tooltip
             Accessible.ignored: group.placeholder
             Accessible.onPressAction: chart.currentIndex = group.index

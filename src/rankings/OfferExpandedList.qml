@@ -30,22 +30,32 @@ Page {
         categories: page.categories
     }
 
+    // Opaque, so the list never shows through it.
     header: QvPageHeader {
         title: page.title
+        background: Rectangle { color: Theme.current.background }
     }
 
     ListView {
         id: list
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        // A readable width on a wide window (at most 1,200), centred.
+        width: Math.min(parent.width - 32, 1200)
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
         spacing: 16
+        // The cards stay inside the list's area (under the header, nothing shows).
+        clip: true
+        // No current card: the list opens at its top, the chart and the chips in view.
+        currentIndex: -1
         cacheBuffer: 0
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: page.feed.pagedOffers
         delegate: page.showsDeposits ? depositCard : creditCard
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Offers")
+        ScrollBar.vertical: ScrollBar {
+            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
         header: ColumnLayout {
             width: list.width

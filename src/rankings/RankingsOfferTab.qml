@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Quorvane
 
 // The content of one rankings tab: chart, category chips, the top offers and "See all". Always
-// scrollable, even when it fits.
+// scrollable, even when it fits, so on a small window everything is reached by scrolling; on a
+// wide one the content keeps a readable width (at most 1,200), centred.
 Flickable {
     id: tab
 
@@ -20,6 +21,9 @@ Flickable {
     contentHeight: Math.max(column.implicitHeight + 16, height + 1)
     flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.DragAndOvershootBounds
+    ScrollBar.vertical: ScrollBar {
+        policy: tab.contentHeight > tab.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    }
 
     OfferTabModel {
         id: tabModel
@@ -29,8 +33,8 @@ Flickable {
 
     ColumnLayout {
         id: column
-        x: 16
-        width: tab.width - 32
+        width: Math.min(tab.width - 32, 1200)
+        x: (tab.width - width) / 2
         spacing: 16
 
         RankingsTitle {}

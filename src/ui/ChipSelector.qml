@@ -2,9 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvane
 
-// A strip of category chips, 40 high, that scrolls sideways (dragged with any pointer or the
-// wheel). It shows the selection it is given; choosing a chip only reports its key. Arrow keys
-// move between chips, Enter or Space chooses.
+// A strip of category chips, 40 high, that scrolls sideways: dragged with any pointer, or with
+// the wheel either way (a plain wheel, Shift+wheel or a sideways swipe). An edge fades out where
+// more chips lie beyond it. It shows the selection it is given and keeps that chip (and the one
+// the arrow keys reach) in view; choosing a chip only reports its key. Arrow keys move between
+// chips, Enter or Space chooses.
 ListView {
     id: strip
 
@@ -29,6 +31,58 @@ ListView {
     currentIndex: strip.selectedIndex
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Categories")
+
+    // Moves the strip by `pixels` (positive: towards the start); false when it cannot move.
+    function scrollBy(pixels: real): bool {
+        const first = strip.originX
+        const last = strip.originX + Math.max(0, strip.contentWidth - strip.width)
+        const next = Math.max(first, Math.min(last, strip.contentX - pixels))
+        if (next === strip.contentX)
+            return false
+        strip.contentX = next
+        return true
+    }
+
+    onCurrentIndexChanged: if (strip.currentIndex >= 0) strip.positionViewAtIndex(strip.currentIndex, ListView.Contain)
+    onWidthChanged: if (strip.currentIndex >= 0) strip.positionViewAtIndex(strip.currentIndex, ListView.Contain)
+    onCountChanged: if (strip.currentIndex >= 0) strip.positionViewAtIndex(strip.currentIndex, ListView.Contain)
+
+    // The wheel turns the strip; a wheel that cannot move it goes on to the page around it.
+    MouseArea {
+        parent: strip
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => {
+            const d = Math.abs(wheel.angleDelta.x) > Math.abs(wheel.angleDelta.y) ? wheel.angleDelta.x : wheel.angleDelta.y
+            wheel.accepted = d !== 0 && strip.scrollBy(d)
+        }
+    }
+    Rectangle {
+        parent: strip
+        z: 1
+        width: 32
+        height: strip.height
+        visible: !strip.atXBeginning
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.current.background }
+            GradientStop { position: 1; color: Qt.alpha(Theme.current.background, 0) }
+        }
+    }
+    Rectangle {
+        parent: strip
+        z: 1
+        x: strip.width - width
+        width: 32
+        height: strip.height
+        visible: !strip.atXEnd
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.alpha(Theme.current.background, 0) }
+            GradientStop { position: 1; color: Theme.current.background }
+        }
+    }
 
     Keys.onReturnPressed: strip.chosen(strip.chips.keyAt(strip.currentIndex))
     Keys.onEnterPressed: strip.chosen(strip.chips.keyAt(strip.currentIndex))

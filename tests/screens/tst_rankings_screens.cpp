@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -397,6 +398,44 @@ private slots:
         QCOMPARE(feed->pagedOffers()->count(), 25);
         QTest::qWait(100);
         QCOMPARE(depositRequests(), 0);
+    }
+
+    // "See all" opens at its top (chart and chips in view) under an opaque header the cards never
+    // cover, with a scroll bar; the chips turn with the wheel either way and fade at an edge
+    // with more beyond it.
+    void expandedListAndChipsAsAReaderMeetsThem() {
+        auto s = open();
+        s->window->resize(720, 560);
+        QVERIFY(depositsShown(*s));
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QVERIFY(list);
+        const auto real = [](QQuickItem *item, const char *name) { return item->property(name).toReal(); };
+        QVERIFY(list->clip());
+        QTest::qWait(300);
+        QCOMPARE(real(list, "contentY"), real(list, "originY"));
+        QVERIFY(ui::findByName(list, QStringLiteral("Offer chart")));
+        QVERIFY(real(list, "contentHeight") > list->height());
+        QQuickItem *scrollBar = nullptr;
+        for (QQuickItem *child : list->childItems())
+            if (child->inherits("QQuickScrollBar"))
+                scrollBar = child;
+        QVERIFY(scrollBar);
+        QVERIFY(scrollBar->isVisible());
+
+        QQuickItem *chips = ui::findByName(list, QStringLiteral("Categories"));
+        QVERIFY(chips);
+        QTRY_VERIFY(real(chips, "contentWidth") > chips->width());
+        QVERIFY(chips->property("atXBeginning").toBool());
+        const QPointF middle(chips->width() / 2, chips->height() / 2);
+        for (const QPoint delta : {QPoint(0, -120), QPoint(-120, 0)}) { // wheel, then sideways
+            const qreal before = real(chips, "contentX");
+            QWheelEvent wheel(chips->mapToScene(middle), chips->mapToGlobal(middle), QPoint(), delta,
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(s->window, &wheel);
+            QTRY_VERIFY(real(chips, "contentX") > before);
+        }
+        QVERIFY(!chips->property("atXBeginning").toBool());
     }
 
     void expandedListErrorRecoversAndEmptyCategory() {
