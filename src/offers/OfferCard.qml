@@ -29,10 +29,14 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: tooltip
-    ToolTip.text: tooltip
-    ToolTip.visible: hovered || pressed
-    // The 6.4 linter does not know the style hints' type.
-    ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
+    // The offer's name comes from the offer service: shown as written, never as rich text.
+    QvToolTip {
+        parent: card
+        text: card.tooltip
+        visible: card.hovered || card.pressed
+        // The 6.4 linter does not know the style hints' type.
+        delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
+    }
 
     onClicked: LinkOpener.ask(card.link)
     Accessible.onPressAction: LinkOpener.ask(card.link)

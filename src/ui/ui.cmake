@@ -13,5 +13,6 @@ quorvane_files(screens
     QvRoleLabel.qml
     QvSmallText.qml
     QvStateLayer.qml
+    QvToolTip.qml
     QvTextField.qml
 )
