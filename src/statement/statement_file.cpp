@@ -18,6 +18,8 @@ QString StatementProblem::text(Problem problem) {
                                            "The file is not UTF-8 text. Export the statement as UTF-8 CSV.");
     case NoRows:
         return QCoreApplication::translate("StatementProblem", "The file is empty.");
+    case TooManyColumns:
+        return QCoreApplication::translate("StatementProblem", "This file has more than 10,000 columns.");
     }
     return {};
 }

@@ -11,11 +11,12 @@ namespace StatementProblem {
 Q_NAMESPACE
 QML_ELEMENT
 enum Problem {
-    None,       // the file gives a table (or nothing was chosen yet)
-    TooLarge,   // more than StatementFile::maximumSize bytes
-    Unreadable, // missing, a folder, or a read error
-    NotUtf8,    // a malformed UTF-8 sequence
-    NoRows,     // nothing to read: an empty file, or a byte-order mark alone
+    None,           // the file gives a table (or nothing was chosen yet)
+    TooLarge,       // more than StatementFile::maximumSize bytes
+    Unreadable,     // missing, a folder, or a read error
+    NotUtf8,        // a malformed UTF-8 sequence
+    NoRows,         // nothing to read: an empty file, or a byte-order mark alone
+    TooManyColumns, // a row of more than StatementFile::maximumColumns cells
 };
 Q_ENUM_NS(Problem)
 
@@ -28,6 +29,9 @@ Q_ENUM_NS(Problem)
 struct StatementFile {
     // A decimal million; a file of exactly this many bytes is accepted.
     static constexpr qint64 maximumSize = 1'000'000;
+    // The widest table the column editor opens (one check box per column); a file with a wider row
+    // is refused.
+    static constexpr qsizetype maximumColumns = 10'000;
 
     QString name;       // last component of the path
     qint64 size = 0;    // length on disk, 0 when the file does not exist
