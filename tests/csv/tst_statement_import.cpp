@@ -206,6 +206,15 @@ private slots:
         QCOMPARE(model.setColumnSelected(1, false), false);
         QCOMPARE(ticks(model), (QList<bool>{false, false, true, true}));
         QCOMPARE(model.importText(), u"NaN,NaN\nc,d"_qs);
+
+        // Zero and negative zero are one value, as are two spellings of one real.
+        QVERIFY(editor.open(u"zeros.csv"_qs, "0,-0.0,0.5,0.50\na,b,c,d\n"));
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{false, false, true, true}));
+        QCOMPARE(model.setColumnSelected(2, false), true); // the last selected value stays
+        QCOMPARE(model.setColumnSelected(0, true), true);
+        QCOMPARE(model.setColumnSelected(3, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, false, false}));
     }
 
     void trailingCommaHeader() {
