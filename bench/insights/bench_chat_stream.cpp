@@ -8,6 +8,7 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
 #include "backend_sign_in.h"
+#include "core/offline_network.h"
 #include "local_backend.h"
 #include "profile/info_notifier.h"
 #include "test_app.h"
@@ -101,7 +102,7 @@ int main(int argc, char **argv) {
         return s;
     });
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    prepareQmlEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
     QQuickWindow *window = ui::mainWindow(engine);
     if (!window || !ui::waitForName(window, QStringLiteral("Message to the assistant"))) {

@@ -15,6 +15,7 @@
 // Arguments: "logos" runs only the third part, "pages" only the fourth.
 #include "../../tests/catalogue/catalogue_harness.h"
 #include "app/app_container.h"
+#include "core/offline_network.h"
 #include "local_backend.h"
 #include "navigation/router.h"
 #include "offers/deposit_notifier.h"
@@ -140,7 +141,7 @@ struct Screen {
     explicit Screen(const LocalBackend &backend) {
         harness = std::make_unique<CatalogueHarness>(backend, personalProfile());
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         window = ui::mainWindow(*engine);
         harness->container().routerProvider()->go(QStringLiteral("RankingsPage"));

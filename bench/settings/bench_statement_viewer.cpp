@@ -11,6 +11,7 @@
 #include "app/app_services.h"
 #include "app/application.h"
 #include "backend/key_value_storage.h"
+#include "core/offline_network.h"
 #include "core/store_service.h"
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
@@ -153,7 +154,7 @@ struct App {
             return s;
         });
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
         container->routerProvider()->go(QStringLiteral("SettingsPage"));

@@ -6,6 +6,7 @@
 #include "core/error_reporter.h"
 #include "core/http_service.h"
 #include "core/logging.h"
+#include "core/offline_network.h"
 #include "core/store_service.h"
 
 #include <QCoreApplication>
@@ -226,7 +227,7 @@ void Application::openStore() {
 void Application::showRootView(const QString &asidePath) {
     if (m_options.showWindows) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*m_engine);
         m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         if (m_engine->rootObjects().isEmpty()) {
             qCCritical(lcStartup) << "the main window could not be loaded";
@@ -254,7 +255,7 @@ void Application::fail(Step step, const QString &detail, const QString &summary)
 void Application::showFailureWindow(const QString &message, const QString &detail, bool canRetry) {
     if (!m_engine) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*m_engine);
     }
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Quorvane/app/StartupFailure.qml")));
     QObject *window = component.createWithInitialProperties({{QStringLiteral("message"), message},

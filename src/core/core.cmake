@@ -11,6 +11,7 @@ quorvane_files(core
     iso_date_time.cpp iso_date_time.h
     json_string_cap.cpp json_string_cap.h
     logging.cpp logging.h
+    offline_network.cpp offline_network.h
     notices_singleton.cpp notices_singleton.h
     pagination.h
     process_end.cpp process_end.h

@@ -33,10 +33,15 @@ QvPressable {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: tooltip
-    ToolTip.text: figureHover.hovered && card.figureName !== "" ? figure.Accessible.name : tooltip
-    ToolTip.visible: hovered || pressed
-    // The 6.4 linter does not know the style hints' type.
-    ToolTip.delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
+    // The offer's name comes from the offer service: shown as written, never as rich text. Over
+    // the figure, the tip says what the figure is.
+    QvToolTip {
+        parent: card
+        text: figureHover.hovered && card.figureName !== "" ? figure.Accessible.name : card.tooltip
+        visible: card.hovered || card.pressed
+        // The 6.4 linter does not know the style hints' type.
+        delay: card.pressed ? Qt.styleHints.mousePressAndHoldInterval : 500 // qmllint disable
+    }
 
     onClicked: LinkOpener.ask(card.link)
 

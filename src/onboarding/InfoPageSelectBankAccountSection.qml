@@ -84,6 +84,15 @@ InfoSection {
                 text: qsTr("Upload Statement")
                 onClicked: importer.upload(field.text)
             }
+            // A chosen file is read off the window's thread; a read that takes a while shows here.
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                running: importer.busy
+                visible: running
+                Accessible.role: Accessible.Indicator
+                Accessible.name: qsTr("Reading the statement file")
+            }
             QvSmallText {
                 Layout.fillWidth: true
                 Layout.topMargin: 20

@@ -50,6 +50,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 text: context.modelText
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.current.onSurface
                 Accessible.role: Accessible.StaticText
@@ -67,6 +68,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 text: context.offerNote
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.current.onSurfaceVariant
                 Accessible.role: Accessible.StaticText

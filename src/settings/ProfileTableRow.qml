@@ -21,6 +21,7 @@ Item {
         y: 10
         width: row.width / 2 - 20
         text: row.label
+        textFormat: Text.PlainText
         font.family: Theme.current.bodyMedium.family
         font.pixelSize: Theme.current.bodyMedium.pixelSize
         font.weight: 700
@@ -41,6 +42,7 @@ Item {
             width: parent.width
             visible: row.value !== ""
             text: row.value
+            textFormat: Text.PlainText
             font: Theme.current.bodyMedium
             color: Theme.current.onSurface
             wrapMode: Text.Wrap

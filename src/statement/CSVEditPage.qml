@@ -61,11 +61,43 @@ Page {
                 wrapMode: Text.Wrap
                 text: qsTr("You should deselect unnecessary and sensitive columns. Try to keep the dataset anonymous. Usually we need only the date, name, amount, and category columns.")
             }
-            Repeater {
+            // One check box per column, made only for the rows in view: a file may have thousands of
+            // columns. Tab and Backtab step through the boxes in file order (the list scrolls to the
+            // box with the focus), as do the arrow keys; Tab on the last box goes on to "Import".
+            ListView {
+                id: columnList
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.preferredHeight: Math.min(contentHeight, 480)
+                clip: true
                 model: editor.columns
+                boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Columns to import")
+                ScrollBar.vertical: ScrollBar {}
                 delegate: CsvColumnChoice {
-                    Layout.topMargin: index === 0 ? 8 : 0
+                    id: choice
+                    width: columnList.width
                     editor: editor
+                    focus: ListView.isCurrentItem
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            columnList.currentIndex = choice.index
+                    }
+                    Keys.onTabPressed: {
+                        if (choice.index < columnList.count - 1)
+                            columnList.currentIndex = choice.index + 1
+                        else
+                            importButton.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    Keys.onBacktabPressed: {
+                        if (choice.index > 0)
+                            columnList.currentIndex = choice.index - 1
+                        else
+                            backButton.forceActiveFocus(Qt.BacktabFocusReason)
+                    }
                 }
             }
             CsvPreviewCard {
@@ -74,6 +106,7 @@ Page {
                 preview: editor.preview
             }
             QvFilledButton {
+                id: importButton
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 8
                 Layout.bottomMargin: 16
@@ -81,6 +114,7 @@ Page {
                 containerColor: Theme.current.secondaryContainer
                 contentColor: Theme.current.onSecondaryContainer
                 onClicked: editor.importStatement()
+                Keys.onBacktabPressed: columnList.forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
     }

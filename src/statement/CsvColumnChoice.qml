@@ -3,9 +3,10 @@ import QtQuick
 import QtQuick.Controls
 import Quorvane
 
-// One header cell of the column editor: a compact check box titled with the cell's text form. The editor
-// decides the mark (the last kept column stays, equal headers go together), so a click, a key or a
-// screen reader's press only asks it, and the box shows what the editor answered.
+// One header cell of the column editor: a compact check box titled with the cell's text form, shown as
+// written (never as rich text). The editor decides the mark (the last kept column stays, equal headers
+// go together), so a click, a key or a screen reader's press only asks it, and the box shows what the
+// editor answered.
 CheckBox {
     id: control
 
@@ -29,4 +30,16 @@ CheckBox {
     Accessible.onPressAction: control.askEditor()
     Keys.onReturnPressed: control.askEditor()
     Keys.onEnterPressed: control.askEditor()
+
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.title
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.current.onSurface
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
 }

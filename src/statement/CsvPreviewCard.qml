@@ -31,6 +31,18 @@ QvCard {
             syncView: table
             clip: true
             Accessible.name: qsTr("Columns")
+            // The style's own heading reads its text as rich text; a statement's headers are shown
+            // as written.
+            delegate: Label {
+                required property string display
+                padding: 6
+                text: display
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                font: Theme.current.bodySmall
+                color: Theme.current.onSurface
+            }
         }
         TableView {
             id: table
@@ -53,6 +65,7 @@ QvCard {
                 required property string display
                 padding: 6
                 text: display
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.current.bodySmall
                 color: Theme.current.onSurface

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 CsvEditModel::CsvEditModel(QObject *parent)
     : QObject(parent) {}
@@ -63,14 +65,22 @@ bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &deco
         setProblem(name, decoded.problem);
         return false;
     }
+    CsvTable table = CSVService::instance().convertToList(decoded.text);
+    qsizetype widest = 0;
+    for (qsizetype row = 0; row < table.rowCount(); ++row)
+        widest = std::max(widest, table.rowLength(row));
+    if (widest > StatementFile::maximumColumns) {
+        setProblem(name, StatementProblem::TooManyColumns);
+        return false;
+    }
     m_fileName = name;
     m_problem = StatementProblem::None;
-    m_table = CSVService::instance().convertToList(decoded.text);
+    m_table = std::move(table);
     m_selection.clear();
-    for (const CsvValue &value : m_table.row(0)) {
-        if (!isSelected(value))
-            m_selection.append(value);
-    }
+    const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
+    m_selection.reserve(length);
+    for (qsizetype position = 0; position < length; ++position)
+        m_selection.insert(headerKey(position));
     updateKeptColumns();
     resetColumns();
     emit fileChanged();
@@ -111,29 +121,60 @@ QVariantList CsvEditModel::headerCells() const {
     cells.reserve(length);
     for (qsizetype position = 0; position < length; ++position) {
         cells.append(QVariantMap{{QStringLiteral("text"), m_table.textForm(0, position)},
-                                 {QStringLiteral("selected"), m_kept.contains(position)}});
+                                 {QStringLiteral("selected"), isKept(position)}});
     }
     return cells;
 }
 
-bool CsvEditModel::isSelected(const CsvValue &value) const {
-    return std::any_of(m_selection.cbegin(), m_selection.cend(),
-                       [&](const CsvValue &selected) { return selected.sameValue(value); });
+CsvEditModel::SelectionKey CsvEditModel::headerKey(qsizetype position) const {
+    SelectionKey key;
+    switch (m_table.kind(0, position)) {
+    case CsvCellKind::Absent:
+        break;
+    case CsvCellKind::Text:
+        key.kind = SelectionKey::Text;
+        key.text = m_table.text(0, position).toString();
+        break;
+    case CsvCellKind::Integer:
+        key.kind = SelectionKey::Whole;
+        key.number = quint64(m_table.integer(0, position));
+        break;
+    case CsvCellKind::Real: {
+        // A whole real is the same value as the integer it equals (42.0 is 42, -0.0 is 0).
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        const double real = m_table.real(0, position);
+        if (std::isnan(real)) {
+            key.kind = SelectionKey::NotANumber;
+        } else if (real >= -limit && real < limit && std::trunc(real) == real) {
+            key.kind = SelectionKey::Whole;
+            key.number = quint64(qint64(real));
+        } else {
+            key.kind = SelectionKey::Real;
+            key.number = std::bit_cast<quint64>(real);
+        }
+        break;
+    }
+    }
+    return key;
+}
+
+bool CsvEditModel::isKept(qsizetype position) const {
+    return std::binary_search(m_kept.cbegin(), m_kept.cend(), position);
 }
 
 bool CsvEditModel::setColumnSelected(int position, bool selected) {
     if (m_table.isEmpty() || position < 0 || position >= m_table.rowLength(0))
         return false;
-    const CsvValue value = m_table.value(0, position);
-    const bool wasSelected = isSelected(value);
+    SelectionKey key = headerKey(position);
+    const bool wasSelected = m_selection.contains(key);
     if (selected == wasSelected)
         return wasSelected;
     if (selected) {
-        m_selection.append(value);
+        m_selection.insert(std::move(key));
     } else {
         if (m_selection.size() == 1)
             return true;
-        m_selection.removeIf([&](const CsvValue &entry) { return entry.sameValue(value); });
+        m_selection.remove(key);
     }
     updateKeptColumns();
     m_columns.setSelected(columnMarks());
@@ -143,14 +184,14 @@ bool CsvEditModel::setColumnSelected(int position, bool selected) {
 bool CsvEditModel::toggleColumn(int position) {
     if (m_table.isEmpty() || position < 0 || position >= m_table.rowLength(0))
         return false;
-    return setColumnSelected(position, !m_kept.contains(position));
+    return setColumnSelected(position, !isKept(position));
 }
 
 void CsvEditModel::updateKeptColumns() {
     QList<qsizetype> kept;
     const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
     for (qsizetype position = 0; position < length; ++position) {
-        if (isSelected(m_table.value(0, position)))
+        if (m_selection.contains(headerKey(position)))
             kept.append(position);
     }
     m_kept = std::move(kept);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -103,6 +104,23 @@ signals:
     void imported();
 
 private:
+    // A header value as the selection holds it: two keys are equal exactly when their values are the
+    // same value (CsvValue::sameValue), so the selection is a hash set and a lookup costs the same
+    // whatever the number of columns.
+    struct SelectionKey {
+        enum Kind : quint8 { Absent, Text, Whole, Real, NotANumber };
+        Kind kind = Absent;
+        quint64 number = 0; // a whole number's qint64 or another real's bits
+        QString text;
+
+        [[nodiscard]] bool operator==(const SelectionKey &) const = default;
+        friend size_t qHash(const SelectionKey &key, size_t seed = 0) {
+            return qHashMulti(seed, quint8(key.kind), key.number, key.text);
+        }
+    };
+    [[nodiscard]] SelectionKey headerKey(qsizetype position) const;
+    [[nodiscard]] bool isKept(qsizetype position) const;
+
     // The file of the draft the editor opened; nullptr before both inputs are set.
     [[nodiscard]] const StatementFile *draftFile() const;
     // Opens the draft's file, as strict UTF-8: a new table with every column selected.
@@ -112,7 +130,6 @@ private:
     void updateKeptColumns();
     void resetColumns();
     [[nodiscard]] QList<bool> columnMarks() const;
-    [[nodiscard]] bool isSelected(const CsvValue &value) const;
 
     QPointer<StatementDraft> m_draft;
     int m_draftId = 0;
@@ -120,8 +137,8 @@ private:
     QString m_fileName;
     StatementProblem::Problem m_problem = StatementProblem::None;
     CsvTable m_table;
-    // Invariant: distinct values (by CsvValue::sameValue); never empty while the table has a header cell.
-    QList<CsvValue> m_selection;
+    // Invariant: never empty while the table has a header cell.
+    QSet<SelectionKey> m_selection;
     // Invariant: ascending positions of the header cells whose value is in m_selection.
     QList<qsizetype> m_kept;
     CsvTableModel m_preview;

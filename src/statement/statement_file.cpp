@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 QString StatementProblem::text(Problem problem) {
     switch (problem) {
     case None:
@@ -18,24 +24,71 @@ QString StatementProblem::text(Problem problem) {
                                            "The file is not UTF-8 text. Export the statement as UTF-8 CSV.");
     case NoRows:
         return QCoreApplication::translate("StatementProblem", "The file is empty.");
+    case NotAFile:
+        return QCoreApplication::translate("StatementProblem", "This is not a file that can be imported.");
+    case TooManyColumns:
+        return QCoreApplication::translate("StatementProblem", "This file has more than 10,000 columns.");
     }
     return {};
 }
 
-StatementFileRead readStatementFile(const QString &path) {
+StatementFileRead inspectStatementFile(const QString &path) {
     StatementFileRead result;
-    const QFileInfo info(path);
+    const QFileInfo info(path); // stat(): never opens the file
     result.file.name = info.fileName();
-    result.file.size = info.exists() ? info.size() : 0;
-    if (result.file.size > StatementFile::maximumSize) {
-        result.problem = StatementProblem::TooLarge;
-        return result;
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.exists()) {
         result.problem = StatementProblem::Unreadable;
         return result;
     }
+    if (!info.isFile()) { // a folder, or a pipe, device or socket (a link is followed)
+        result.problem = StatementProblem::NotAFile;
+        return result;
+    }
+    result.file.size = info.size();
+    if (result.file.size > StatementFile::maximumSize)
+        result.problem = StatementProblem::TooLarge;
+    return result;
+}
+
+namespace {
+
+// Opens `path` for reading only when it is a regular file, as judged on the open handle. The open
+// does not wait: a pipe put in the file's place after inspectStatementFile() has no writer to wait
+// for. Returns NotAFile or Unreadable when refused.
+StatementProblem::Problem openRegularFile(const QString &path, QFile &file) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return StatementProblem::Unreadable;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return StatementProblem::NotAFile;
+    }
+    // Reading a regular file ignores O_NONBLOCK, so the descriptor is read as it is.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return StatementProblem::Unreadable;
+    }
+    return StatementProblem::None;
+#else
+    file.setFileName(path);
+    if (!QFileInfo(path).isFile())
+        return StatementProblem::NotAFile;
+    return file.open(QIODevice::ReadOnly) ? StatementProblem::None : StatementProblem::Unreadable;
+#endif
+}
+
+} // namespace
+
+StatementFileRead readStatementFile(const QString &path) {
+    StatementFileRead result = inspectStatementFile(path);
+    if (result.problem != StatementProblem::None)
+        return result;
+    QFile file;
+    result.problem = openRegularFile(path, file);
+    if (result.problem != StatementProblem::None)
+        return result;
     QByteArray content = file.read(StatementFile::maximumSize + 1);
     if (file.error() != QFileDevice::NoError) {
         result.problem = StatementProblem::Unreadable;

@@ -8,9 +8,23 @@
 #include "statement/statement_file.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 StatementImport::StatementImport(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    m_busyTimer.setSingleShot(true);
+    m_busyTimer.setInterval(busyDelayMs);
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] {
+        if (!reading() || m_busy)
+            return;
+        m_busy = true;
+        emit readingChanged();
+    });
+}
 
 void StatementImport::setProfile(InfoNotifier *profile) {
     const auto updateStatement = [this] {
@@ -63,19 +77,62 @@ void StatementImport::upload(const QString &text) {
 
 bool StatementImport::chooseFile(const QUrl &file) {
     if (!file.isLocalFile()) {
-        notify(StatementProblem::text(StatementProblem::Unreadable));
+        refuse(StatementProblem::Unreadable);
         return false;
     }
-    const StatementFileRead read = readStatementFile(file.toLocalFile());
-    if (read.problem != StatementProblem::None) {
-        qCInfo(lcUi) << "statement file refused:" << read.problem;
-        notify(StatementProblem::text(read.problem));
+    const QString path = file.toLocalFile();
+    // stat() only: a pipe or a device is refused without being opened.
+    const StatementFileRead inspected = inspectStatementFile(path);
+    if (inspected.problem != StatementProblem::None) {
+        setReading(0); // a read still running is superseded by this choice
+        refuse(inspected.problem);
         return false;
+    }
+    const int readId = ++m_lastReadId;
+    setReading(readId);
+    // QPromise is move-only and the pool takes a copyable task.
+    auto promise = std::make_shared<QPromise<StatementFileRead>>();
+    promise->future().then(this, [this, readId](const StatementFileRead &read) { finishRead(readId, read); });
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->start();
+        promise->addResult(readStatementFile(path));
+        promise->finish();
+    });
+    return true;
+}
+
+void StatementImport::finishRead(int readId, const StatementFileRead &read) {
+    if (readId != m_readId)
+        return; // superseded by a later choice
+    setReading(0);
+    if (read.problem != StatementProblem::None) {
+        refuse(read.problem);
+        return;
     }
     if (!m_shown || !m_draft)
-        return false;
+        return;
     emit fileChosen(m_draft->open(read.file));
-    return true;
+}
+
+void StatementImport::setReading(int readId) {
+    if (readId == m_readId)
+        return;
+    const bool wasReading = reading();
+    const bool wasBusy = m_busy;
+    m_readId = readId;
+    if (readId != 0) {
+        m_busyTimer.start();
+    } else {
+        m_busyTimer.stop();
+        m_busy = false;
+    }
+    if (wasReading != reading() || wasBusy != m_busy)
+        emit readingChanged();
+}
+
+void StatementImport::refuse(StatementProblem::Problem problem) {
+    qCInfo(lcUi) << "statement file refused:" << problem;
+    notify(StatementProblem::text(problem));
 }
 
 bool StatementImport::acceptsDrop(const QList<QUrl> &urls) {

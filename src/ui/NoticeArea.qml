@@ -32,6 +32,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.parent.width - 96)
         text: root.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.current.inverseOnSurface
     }

@@ -24,6 +24,7 @@ Item {
     Label {
         id: label
         anchors.fill: parent
+        textFormat: Text.PlainText
         color: Theme.current.onSurface
         Accessible.ignored: true
     }

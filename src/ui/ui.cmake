@@ -17,5 +17,6 @@ quorvane_files(screens
     QvRoleLabel.qml
     QvSmallText.qml
     QvStateLayer.qml
+    QvToolTip.qml
     QvTextField.qml
 )

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList lines(const QString &text) {
@@ -62,8 +64,13 @@ struct Editor {
         });
     }
 
-    // Chooses `file` as the file dialog does. True when the editor opened it and it gives a table.
-    bool open(const QUrl &file) { return import.chooseFile(file) && model.ready(); }
+    // Chooses `file` as the file dialog does and waits for its read. True when the read started and
+    // ended.
+    bool choose(const QUrl &file) {
+        return import.chooseFile(file) && QTest::qWaitFor([this] { return !import.reading(); });
+    }
+    // Chooses `file`. True when the editor opened it and it gives a table.
+    bool open(const QUrl &file) { return choose(file) && model.ready(); }
     // Chooses a file `name` holding `content`.
     bool open(const QString &name, const QByteArray &content) {
         return open(QUrl::fromLocalFile(writeFile(dir, name, content)));
@@ -82,7 +89,17 @@ struct Editor {
 
 class TstStatementImport : public QObject {
     Q_OBJECT
+    // Things that are not regular files, named like statements: a folder, a pipe, a link to the pipe.
+    QTemporaryDir m_special;
+
 private slots:
+    void initTestCase() {
+        QVERIFY(m_special.isValid());
+        QVERIFY(QDir(m_special.path()).mkdir(u"folder.csv"_qs));
+        QCOMPARE(::mkfifo(QFile::encodeName(m_special.filePath(u"pipe.csv"_qs)).constData(), 0600), 0);
+        QVERIFY(QFile::link(m_special.filePath(u"pipe.csv"_qs), m_special.filePath(u"link.csv"_qs)));
+    }
+
     void previewAndImport_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("previewRows");
@@ -189,6 +206,15 @@ private slots:
         QCOMPARE(model.setColumnSelected(1, false), false);
         QCOMPARE(ticks(model), (QList<bool>{false, false, true, true}));
         QCOMPARE(model.importText(), u"NaN,NaN\nc,d"_qs);
+
+        // Zero and negative zero are one value, as are two spellings of one real.
+        QVERIFY(editor.open(u"zeros.csv"_qs, "0,-0.0,0.5,0.50\na,b,c,d\n"));
+        QCOMPARE(model.setColumnSelected(1, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{false, false, true, true}));
+        QCOMPARE(model.setColumnSelected(2, false), true); // the last selected value stays
+        QCOMPARE(model.setColumnSelected(0, true), true);
+        QCOMPARE(model.setColumnSelected(3, false), false);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, false, false}));
     }
 
     void trailingCommaHeader() {
@@ -254,7 +280,7 @@ private slots:
         CsvEditModel &model = editor.model;
         QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         QSignalSpy fileChanged(&model, &CsvEditModel::fileChanged);
-        QVERIFY(editor.import.chooseFile(fixtureUrl(file)));
+        QVERIFY(editor.choose(fixtureUrl(file)));
         QCOMPARE(fileChanged.size(), 1);
         QCOMPARE(model.problem(), problem);
         QCOMPARE(model.problemText(), text);
@@ -266,25 +292,72 @@ private slots:
         QCOMPARE(model.setColumnSelected(0, true), false);
     }
 
-    // A file that cannot be read is refused with a notice: no draft is opened, and the editor keeps
-    // what it shows.
+    // A file that cannot be read, and anything that is not a regular file, is refused at once with a
+    // notice: nothing is opened (opening a pipe would wait for a writer), no draft is opened, and the
+    // editor keeps what it shows.
     void unreadableFiles_data() {
         QTest::addColumn<QUrl>("file");
-        QTest::newRow("missing") << fixtureUrl(u"missing.csv"_qs);
-        QTest::newRow("folder") << QUrl::fromLocalFile(qEnvironmentVariable("QUORVANE_TEST_DATA"));
-        QTest::newRow("not a local file") << QUrl(u"https://example.com/statement.csv"_qs);
+        QTest::addColumn<QString>("notice");
+        const QString unreadable = u"The file could not be read."_qs;
+        const QString notAFile = u"This is not a file that can be imported."_qs;
+        QTest::newRow("missing") << fixtureUrl(u"missing.csv"_qs) << unreadable;
+        QTest::newRow("not a local file") << QUrl(u"https://example.com/statement.csv"_qs) << unreadable;
+        QTest::newRow("folder") << QUrl::fromLocalFile(qEnvironmentVariable("QUORVANE_TEST_DATA"))
+                                << notAFile;
+        QTest::newRow("folder named .csv")
+            << QUrl::fromLocalFile(m_special.filePath(u"folder.csv"_qs)) << notAFile;
+        QTest::newRow("pipe") << QUrl::fromLocalFile(m_special.filePath(u"pipe.csv"_qs)) << notAFile;
+        QTest::newRow("link to a pipe")
+            << QUrl::fromLocalFile(m_special.filePath(u"link.csv"_qs)) << notAFile;
+        QTest::newRow("/dev/null") << QUrl::fromLocalFile(u"/dev/null"_qs) << notAFile;
+        QTest::newRow("/dev/zero") << QUrl::fromLocalFile(u"/dev/zero"_qs) << notAFile;
     }
 
     void unreadableFiles() {
         QFETCH(QUrl, file);
+        QFETCH(QString, notice);
         Editor editor;
         QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         QSignalSpy chosen(&editor.import, &StatementImport::fileChosen);
         QVERIFY(!editor.import.chooseFile(file));
-        QCOMPARE(editor.notice, u"The file could not be read."_qs);
+        QCOMPARE(editor.notice, notice);
+        QVERIFY(!editor.import.reading());
+        QTest::qWait(50);
         QCOMPARE(chosen.size(), 0);
         QVERIFY(editor.model.ready());
         QCOMPARE(editor.model.fileName(), u"statement_5.csv"_qs);
+        if (file.isLocalFile()) {
+            // The reader refuses it too, on the open handle and without waiting, should the path
+            // turn into a pipe between the check and the read.
+            const StatementFileRead read = readStatementFile(file.toLocalFile());
+            QCOMPARE(StatementProblem::text(read.problem), notice);
+            QVERIFY(read.file.content.isEmpty());
+        }
+    }
+
+    // The read runs off the window's thread: the choice returns before the file is read, and the
+    // draft is opened when the result comes back.
+    void readsInTheBackground() {
+        Editor editor;
+        QSignalSpy chosen(&editor.import, &StatementImport::fileChosen);
+        QSignalSpy readingChanged(&editor.import, &StatementImport::readingChanged);
+        QVERIFY(editor.import.chooseFile(fixtureUrl(u"statement_25.csv"_qs)));
+        QVERIFY(editor.import.reading());
+        QCOMPARE(chosen.size(), 0);
+        QTRY_COMPARE(chosen.size(), 1);
+        QVERIFY(!editor.import.reading());
+        QVERIFY(!editor.import.busy());
+        QVERIFY(editor.model.ready());
+        QCOMPARE(editor.model.fileName(), u"statement_25.csv"_qs);
+
+        // A second choice made while the first is read supersedes it: only the second opens.
+        chosen.clear();
+        QVERIFY(editor.import.chooseFile(fixtureUrl(u"statement_5.csv"_qs)));
+        QVERIFY(editor.import.chooseFile(fixtureUrl(u"bom.csv"_qs)));
+        QTRY_VERIFY(!editor.import.reading());
+        QTest::qWait(50);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(editor.model.fileName(), u"bom.csv"_qs);
     }
 
     // The file stays in the draft only while an editor shows it: a new choice replaces it (an editor
@@ -294,7 +367,7 @@ private slots:
         QSignalSpy chosen(&editor.import, &StatementImport::fileChosen);
         QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
         const int first = chosen.takeFirst().at(0).toInt();
-        QVERIFY(editor.import.chooseFile(fixtureUrl(u"bom.csv"_qs)));
+        QVERIFY(editor.choose(fixtureUrl(u"bom.csv"_qs)));
         const int second = chosen.takeFirst().at(0).toInt();
         QVERIFY(second != first);
         QVERIFY(!editor.draft.file(first));
@@ -423,6 +496,7 @@ private slots:
             QVariant chosen;
             QVERIFY(QMetaObject::invokeMethod(root.get(), "choose", Q_RETURN_ARG(QVariant, chosen)));
             QVERIFY(chosen.toBool());
+            QTRY_VERIFY(!root->property("importer").value<StatementImport *>()->reading());
             QCOMPARE(root->property("opened").toBool(), opens);
             QCOMPARE(root->property("isNotUtf8").toBool(), !opens);
             if (!opens)

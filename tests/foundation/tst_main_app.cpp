@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 #include "core/error_reporter.h"
 #include "core/logging.h"
+#include "core/offline_network.h"
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
@@ -29,7 +30,7 @@ class TstMainApp : public QObject {
 
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }

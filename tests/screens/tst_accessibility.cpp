@@ -2,6 +2,7 @@
 // activate has a name, and the navigation entries work through their "Press" action.
 
 #include "app/app_container.h"
+#include "core/offline_network.h"
 #include "local_backend.h"
 #include "navigation/router.h"
 #include "profile/info.h"
@@ -60,7 +61,7 @@ class TstAccessibility : public QObject {
 
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }

@@ -2,6 +2,7 @@
 #include "assistant/conversation_notifier.h"
 #include "assistant/gemini_model.h"
 #include "backend_sign_in.h"
+#include "core/offline_network.h"
 #include "insights/hint_text.h"
 #include "insights/offer_carousel.h"
 #include "local_backend.h"
@@ -84,7 +85,7 @@ class TstInsightsScreen : public QObject {
     bool open(const InfoState &state) {
         container().infoProvider()->setState([&](const InfoState &) { return state; });
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*m_engine);
         m_engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         m_window = ui::mainWindow(*m_engine);
         if (!m_window || !ui::waitForObjectName(m_window, QStringLiteral("InsightsPage")))

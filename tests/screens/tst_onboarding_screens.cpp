@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "core/error_reporter.h"
+#include "core/offline_network.h"
 #include "core/store_service.h"
 #include "local_backend.h"
 #include "navigation/router.h"
@@ -14,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,7 +39,7 @@ template<class T> T *findObject(QQuickItem *item, const QString &objectName = {}
 class Screens {
 public:
     Screens() {
-        engine.addImportPath(u"qrc:/"_s);
+        prepareQmlEngine(engine);
         engine.load(QUrl(u"qrc:/Quorvane/app/MainApp.qml"_s));
         window = ui::mainWindow(engine);
     }
@@ -121,6 +123,34 @@ QStringList checkBoxes(const Screens &s, const QStringList &titles) {
         if (QQuickItem *box = ui::findByName(s.window->contentItem(), title))
             found << title + (box->property("checked").toBool() ? u"+"_s : u"-"_s);
     return found;
+}
+
+// Goes to the section that imports the statement, for a user with a bank account.
+bool toImportSection(Screens &s) {
+    s.profile()->setState([](InfoState state) {
+        state.hasBankAccount = true;
+        return state;
+    });
+    s.router()->go(u"InfoPage"_s);
+    if (!restsOn(s, 0))
+        return false;
+    for (int section = 0; section < 4; ++section) {
+        s.pager()->nextPage();
+        if (!restsOn(s, section + 1))
+            return false;
+    }
+    return true;
+}
+
+// How many column check boxes (named c1, c2, ...) exist under `item`.
+int builtColumnBoxes(QQuickItem *item) {
+    if (!item)
+        return 0;
+    static const QRegularExpression columnName(u"^c\\d+$"_s);
+    int count = item->property("checked").isValid() && columnName.match(ui::accessibleName(item)).hasMatch();
+    for (QQuickItem *child : item->childItems())
+        count += builtColumnBoxes(child);
+    return count;
 }
 
 void completeWithStatement(InfoNotifier *profile) {
@@ -383,16 +413,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeFile(dir, u"statement.csv"_s, content);
         Screens s;
-        s.profile()->setState([](InfoState state) {
-            state.hasBankAccount = true;
-            return state;
-        });
-        s.router()->go(u"InfoPage"_s);
-        QVERIFY(restsOn(s, 0));
-        for (int section = 0; section < 4; ++section) {
-            s.pager()->nextPage();
-            QVERIFY(restsOn(s, section + 1));
-        }
+        QVERIFY(toImportSection(s));
         QCOMPARE(s.importer()->chooseFile(QUrl::fromLocalFile(path)), notice.isEmpty());
         if (!notice.isEmpty()) {
             QVERIFY(s.find(notice));
@@ -415,6 +436,64 @@ private slots:
         QVERIFY(pressNamed(s, u"Import"_s));
         QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
         QCOMPARE(s.stored().statementCsv, std::optional(statement));
+    }
+
+    // The column editor on files of 1 to 10,000 columns: a box per column, made only for the rows in
+    // view, named for screen readers and reached by Tab; a wider file is refused with its reason.
+    void wideFiles_data() {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1") << 1;
+        QTest::newRow("100") << 100;
+        QTest::newRow("10,000") << 10'000;
+        QTest::newRow("10,001") << 10'001;
+    }
+
+    void wideFiles() {
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, u"wide.csv"_s, wideStatement(columns));
+        Screens s;
+        QVERIFY(toImportSection(s));
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(path)));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QVERIFY(s.find(u"wide.csv"_s));
+        if (columns > 10'000) {
+            QVERIFY(s.find(u"This file has more than 10,000 columns."_s));
+            QVERIFY(!ui::findByName(s.window->contentItem(), u"Import"_s));
+            QCOMPARE(builtColumnBoxes(s.window->contentItem()), 0);
+            return;
+        }
+        QQuickItem *first = s.find(u"c1"_s);
+        QVERIFY(first);
+        QQuickItem *list = s.find(u"Columns to import"_s);
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), columns);
+        QVERIFY(builtColumnBoxes(s.window->contentItem()) <= std::min(columns, 60));
+
+        const auto focusedName = [&] { return s.focused() ? ui::accessibleName(s.focused()) : QString(); };
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focusedName(), u"c1"_s);
+        if (columns > 1) { // Tab goes on to the next column, Space unticks it
+            QTest::keyClick(s.window, Qt::Key_Tab);
+            QTRY_COMPARE(focusedName(), u"c2"_s);
+            QTest::keyClick(s.window, Qt::Key_Space);
+            QTRY_VERIFY(!s.focused()->property("checked").toBool());
+            QTest::keyClick(s.window, Qt::Key_Backtab);
+            QTRY_COMPARE(focusedName(), u"c1"_s);
+        }
+        // The last box is reached, scrolled into view, and Tab goes on from it to "Import".
+        list->setProperty("currentIndex", columns - 1);
+        const QString last = u"c"_s + QString::number(columns);
+        QTRY_COMPARE(focusedName(), last);
+        QVERIFY(ui::isShown(s.focused()));
+        QTest::keyClick(s.window, Qt::Key_Tab);
+        QTRY_COMPARE(focusedName(), u"Import"_s);
+        QTest::keyClick(s.window, Qt::Key_Return);
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const QString header = s.stored().statementCsv.value_or(QString()).section(u'\n', 0, 0);
+        QCOMPARE(header.split(u',').size(), std::max(columns - 1, 1));
+        QVERIFY(header.startsWith(columns > 1 ? u"c1,c3"_s : u"c1"_s));
+        QVERIFY(header.endsWith(last));
     }
 
     // The whole way for a new user with the keyboard alone; the file is chosen through the dialog's entry.

@@ -1,5 +1,6 @@
 #include "../catalogue/catalogue_harness.h"
 #include "app/app_container.h"
+#include "core/offline_network.h"
 #include "local_backend.h"
 #include "navigation/router.h"
 #include "offers/credit_notifier.h"
@@ -149,7 +150,7 @@ class TstRankingsScreens : public QObject {
         profile.bankAccounts = accounts;
         screen->harness = std::make_unique<CatalogueHarness>(*m_backend, profile);
         screen->engine = std::make_unique<QQmlApplicationEngine>();
-        screen->engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*screen->engine);
         screen->engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         screen->window = ui::mainWindow(*screen->engine);
         if (screen->window)

@@ -1,6 +1,7 @@
 // Qt Quick Test runner for the screens: every tst_*.qml file under qml/ runs against the real
 // MainApp, with its own container on a temporary store and the local backend of this process.
 
+#include "core/offline_network.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 
@@ -24,7 +25,7 @@ public slots:
 
     // Called for the engine of each test file: that file gets a container of its own.
     void qmlEngineAvailable(QQmlEngine *engine) {
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         m_backend.reset();
         m_harness->rebuild();
     }

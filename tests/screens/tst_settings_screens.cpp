@@ -2,6 +2,7 @@
 #include "assistant/conversation_entry.h"
 #include "assistant/conversation_notifier.h"
 #include "backend/supabase_client.h"
+#include "core/offline_network.h"
 #include "core/store_service.h"
 #include "local_backend.h"
 #include "navigation/router.h"
@@ -132,7 +133,7 @@ class TstSettingsScreens : public QObject {
 
     std::unique_ptr<QQmlApplicationEngine> load() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         return engine;
     }

@@ -27,3 +27,13 @@ QByteArray statementOfSize(qsizetype size) {
     content += QByteArray(size - content.size(), 'x');
     return content;
 }
+
+QByteArray wideStatement(int columns) {
+    QByteArrayList header;
+    QByteArrayList row;
+    for (int column = 1; column <= columns; ++column) {
+        header << "c" + QByteArray::number(column);
+        row << QByteArray::number(column);
+    }
+    return header.join(',') + '\n' + row.join(',') + '\n';
+}

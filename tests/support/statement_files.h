@@ -18,3 +18,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 // A statement of exactly `size` bytes: a header, then rows, then padding to the size.
 [[nodiscard]] QByteArray statementOfSize(qsizetype size);
+
+// A statement of `columns` distinct columns named c1, c2, ... and one row of their numbers.
+[[nodiscard]] QByteArray wideStatement(int columns);

@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "app/application.h"
+#include "core/offline_network.h"
 #include "profile/preferences_notifier.h"
 #include "test_app.h"
 #include "theme/font_registry.h"
@@ -104,7 +105,7 @@ private slots:
     void initTestCase() {
         QVERIFY(FontRegistry::registerFonts());
         m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(*m_engine);
         // Importing the module once makes its types known to qmlTypeId().
         QQmlComponent probe(m_engine.get());
         probe.setData("import Quorvane\nimport QtQml\nQtObject {}",
@@ -224,7 +225,7 @@ private slots:
         TestApp app;
         PreferencesNotifier *preferences = app.container().preferencesProvider();
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
+        prepareQmlEngine(engine);
         engine.load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
         QVERIFY(!engine.rootObjects().isEmpty());
         auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("Quorvane", 1, 0, "Theme"));
