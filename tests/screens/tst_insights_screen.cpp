@@ -286,7 +286,7 @@ private slots:
     // comes from the replacement and the note about it stands above that reply, once.
     void modelChangeNote() {
         QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray{"gemini-1.5-pro-latest"}}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Hello there"));
         QVERIFY(waitForReplyEnd());
         const QString note = QStringLiteral(
@@ -451,7 +451,7 @@ private slots:
     // Offers replaced by a rebuild (here for another customer type) leave the strip on the offer
     // position it showed, not back at the first.
     void rebuiltStripKeepsItsPlace() {
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         pressKeyOnStrip(Qt::Key_Right, 3);
         QTRY_COMPARE(stripIndex(), 3);
