@@ -22,7 +22,7 @@ namespace {
 
 // Measuring pieces that are not shown stops after this much time in a frame and goes on in the
 // next one.
-constexpr qint64 kMeasureBudgetMs = 6;
+constexpr qint64 kMeasureBudgetNs = 6'000'000;
 // Items of released pieces kept for reuse.
 constexpr qsizetype kSpareItems = 6;
 // The end of a piece, whatever its length.
@@ -332,7 +332,6 @@ void MarkdownView::updatePolish() {
         return;
     }
     QElapsedTimer clock;
-    clock.start();
     placeSlots();
 
     // Show the pieces in and around the visible part; their real heights may move the others.
@@ -371,11 +370,14 @@ void MarkdownView::updatePolish() {
     bool pending = false;
     qsizetype below = lastShown + 1;
     qsizetype above = firstShown - 1;
+    clock.start();
     while (below < m_slots.size() || above >= 0) {
         for (const qsizetype i : {below, above}) {
             if (i < 0 || i >= m_slots.size() || m_slots[i].measured)
                 continue;
-            if (clock.elapsed() >= kMeasureBudgetMs) {
+            // The budget is the frame's: a size change that moves the list around asks for
+            // another polish before the frame is drawn, which must not measure again.
+            if (m_measuredNs + clock.nsecsElapsed() >= kMeasureBudgetNs) {
                 pending = true;
                 break;
             }
@@ -386,6 +388,7 @@ void MarkdownView::updatePolish() {
         ++below;
         --above;
     }
+    m_measuredNs += clock.nsecsElapsed();
     if (moved)
         placeSlots();
     if (pending)
@@ -578,6 +581,13 @@ void MarkdownView::keyPressEvent(QKeyEvent *event) {
 }
 
 void MarkdownView::itemChange(ItemChange change, const ItemChangeData &data) {
+    if (change == ItemSceneChange) {
+        disconnect(m_frameWatch);
+        // Each frame has its own measuring budget.
+        if (data.window)
+            m_frameWatch =
+                connect(data.window, &QQuickWindow::frameSwapped, this, [this] { m_measuredNs = 0; });
+    }
     if (change == ItemParentHasChanged || change == ItemSceneChange)
         watchAncestors();
     QQuickItem::itemChange(change, data);

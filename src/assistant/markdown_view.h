@@ -150,6 +150,8 @@ private:
 
     QPointer<QQuickItem> m_viewport;
     QList<QMetaObject::Connection> m_watches;
+    QMetaObject::Connection m_frameWatch;
+    qint64 m_measuredNs = 0; // spent measuring in the frame being made
 
     Place m_anchor;
     Place m_focus;
