@@ -19,7 +19,8 @@
 // conversation.
 //
 // Run from the build tree: bench/bench_insights_chat [--runs N] [--render-only] [case...], with the
-// cases paragraph, list, table, code, blocks, nested, oneline, emoji, entries (default: all of them);
+// cases blank, paragraph, list, table, code, blocks, nested, oneline, emoji, entries (default: all
+// of them; "blank" streams blank lines, the chat's cost without Markdown, to set the others against);
 // --render-only measures the one render alone (for profiling it).
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
@@ -247,6 +248,12 @@ QString oneLine(qsizetype size) {
     return repeated(size, [](int i) { return QStringLiteral("word%1 ").arg(i % 1000); }).trimmed();
 }
 
+// Blank lines only: nothing to show, so streaming it costs what the chat costs without Markdown
+// (the reply's transfer, the conversation's updates, the bubble's bindings).
+QString blank(qsizetype size) {
+    return QString(size, u'\n');
+}
+
 // Emoji short codes, 100 to a paragraph.
 QString emoji(qsizetype count) {
     static const char *const names[] = {
@@ -368,6 +375,7 @@ int main(int argc, char **argv) {
         if (wanted(name))
             shapes.append({name, make(size), chunks, large});
     };
+    add("blank", blank, 20000, 500, false);
     add("paragraph", paragraph, 20000, 500, false);
     add("list", list, 20000, 500, false);
     add("table", table, 20000, 500, false);
@@ -421,7 +429,6 @@ int main(int argc, char **argv) {
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Quorvane\n"
                           "Flickable {\n"
-                          "    property alias text: view.text\n"
                           "    property alias maxWidth: view.maxWidth\n"
                           "    readonly property bool laidOut: view.laidOut\n"
                           "    clip: true\n"
@@ -439,13 +446,19 @@ int main(int argc, char **argv) {
             return std::nullopt;
         }
         item->setParentItem(window->contentItem());
+        // The text goes to the view's own property, as a C++ binding source would hand it over.
+        QList<QQuickItem *> views;
+        markdownViews(item, views);
+        if (views.size() != 1)
+            return std::nullopt;
+        QQuickItem *view = views.first();
         waitForFrame(window);
         Feed result;
         const double rasterStart = raster.ms();
         for (int chunk = 1; chunk <= shape.chunks; ++chunk) {
             const qsizetype end = shape.text.size() * chunk / shape.chunks;
             const double start = workMs();
-            item->setProperty("text", shape.text.first(end));
+            view->setProperty("text", shape.text.first(end));
             waitForFrame(window);
             result.chunks << workMs() - start;
             result.total += result.chunks.last();
@@ -488,6 +501,7 @@ int main(int argc, char **argv) {
         return cpu;
     };
 
+    double blankTotal = -1; // the chat's own cost, once the blank shape ran
     for (const Shape &shape : std::as_const(shapes)) {
         QList<double> totals, stalls, renders, growths;
         QList<double> at2k, at10k, lastChunks, worstChunks, fedTotals, rasters;
@@ -530,6 +544,11 @@ int main(int argc, char **argv) {
             "%-9s %7.0f KB in %3d chunks, chat: worst stall %7.1f ms, total %8.1f ms, one render %7.1f ms, "
             "total/render %5.2f",
             shape.name, shape.text.size() / 1000.0, shape.chunks, median(stalls), total, one, total / one);
+        if (qstrcmp(shape.name, "blank") == 0)
+            blankTotal = total;
+        else if (blankTotal >= 0 && !shape.large)
+            std::printf(", over blank %7.1f ms (%5.2fx one render)", total - blankTotal,
+                        (total - blankTotal) / one);
         if (shape.large)
             std::printf(", memory growth %.0f MB", median(growths));
         std::printf("\n");
