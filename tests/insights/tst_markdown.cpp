@@ -1,30 +1,119 @@
-#include "assistant/markdown_block_model.h"
+#include "assistant/markdown_document.h"
 #include "assistant/markdown_source.h"
 
-#include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <QtTest>
+
+namespace {
+
+using Kind = MarkdownBlock::Kind;
+
+QStringList texts(QStringView text, const QList<MarkdownBlock> &blocks) {
+    QStringList out;
+    for (const MarkdownBlock &b : blocks)
+        out << text.sliced(b.start, b.end - b.start).toString();
+    return out;
+}
+
+// A document that counts the resources it is asked for.
+class CountingDocument : public QTextDocument {
+public:
+    int loads = 0;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override {
+        ++loads;
+        return {};
+    }
+};
+
+QString plainOf(const QString &markdown) {
+    QTextDocument document;
+    document.setMarkdown(prepareMarkdown(markdown),
+                         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                         QTextDocument::MarkdownNoHTML));
+    return document.toPlainText();
+}
+
+// The non-empty lines of a text, each trimmed.
+QStringList lines(const QString &text) {
+    QStringList out;
+    for (const QString &line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            out << line.trimmed();
+    return out;
+}
+
+QString repeated(qsizetype size, const std::function<QString(int)> &unit) {
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += unit(i);
+    return text;
+}
+
+QString longParagraph(qsizetype size) {
+    return repeated(size, [](int i) {
+        return QStringLiteral(
+                   "Sentence %1 has **bold words** and `code :smile:` and a [link](https://x.example/%1). ")
+            .arg(i);
+    });
+}
+
+QString longList(qsizetype size) {
+    return repeated(size, [](int i) { return QStringLiteral("%1. Item with *emphasis* %1\n").arg(i + 1); });
+}
+
+QString longBullets(qsizetype size) {
+    return repeated(size, [](int i) {
+        return QStringLiteral("- Item with *emphasis* %1\n").arg(i + 1) +
+               (i % 4 == 0 ? QStringLiteral("  - nested under %1\n").arg(i + 1) : QString());
+    });
+}
+
+QString longTable(qsizetype size) {
+    return QStringLiteral("| Day | Amount |\n|---|---:|\n") +
+           repeated(size, [](int i) { return QStringLiteral("| day %1 | $%1 |\n").arg(i); });
+}
+
+QString longCode(qsizetype size) {
+    return QStringLiteral("```python\n") +
+           repeated(size, [](int i) { return QStringLiteral("x%1 = %1  # :smile: stays\n").arg(i); }) +
+           QStringLiteral("```\n");
+}
+
+QTextTable *firstTable(QTextDocument &document) {
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            return table;
+    return nullptr;
+}
+
+// Builds a piece's document the way the view does.
+void build(QTextDocument &document, const MarkdownPieces &pieces, const MarkdownPiece &piece) {
+    fillMarkdownPiece(&document, piece, pieces.source(piece));
+}
+
+} // namespace
 
 class TstMarkdown : public QObject {
     Q_OBJECT
 
-    static QStringList texts(const QList<MarkdownBlock> &blocks) {
-        QStringList out;
-        for (const MarkdownBlock &b : blocks)
-            out << b.text;
-        return out;
-    }
-
 private slots:
     void emojiTableIsTheGeneratedOne() {
         QVERIFY(EmojiShortcodes::size() > 1500);
-        QCOMPARE(EmojiShortcodes::emoji("smile"), QString::fromUtf8("😄"));
-        QCOMPARE(EmojiShortcodes::emoji("+1"), QString::fromUtf8("👍"));
-        QCOMPARE(EmojiShortcodes::emoji("no_such_emoji"), QString());
+        QCOMPARE(EmojiShortcodes::emoji(u"smile"), QString::fromUtf8("😄"));
+        QCOMPARE(EmojiShortcodes::emoji(u"+1"), QString::fromUtf8("👍"));
+        QCOMPARE(EmojiShortcodes::emoji(u"no_such_emoji"), QString());
     }
 
-    void shortCodes_data() {
+    void prepare_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("expected");
+        const QString ls(QChar::LineSeparator);
         QTest::newRow("plain") << "I :heart: it :smile:"
                                << "I ❤️ it 😄";
         QTest::newRow("unknown name stays") << "at :nope: ok"
@@ -49,72 +138,241 @@ private slots:
                                                     << "- a\n\n    😄";
         QTest::newRow("table cell") << "| a | b |\n|---|---|\n| :smile: | `:x:` |"
                                     << "| a | b |\n|---|---|\n| 😄 | `:x:` |";
+        QTest::newRow("line break tags") << "a<br>b<BR/>c<br />d <b>e</b>"
+                                         << "a" + ls + "b" + ls + "c" + ls + "d <b>e</b>";
+        QTest::newRow("line break in a cell") << "| x<br>y |\n|---|"
+                                              << "| x" + ls + "y |\n|---|";
+        QTest::newRow("line break tag in code") << "`a<br>b`\n```\n<br>\n```"
+                                                << "`a<br>b`\n```\n<br>\n```";
+        QTest::newRow("image") << "see ![a *b*](http://h/i.png \"t\") :smile:"
+                               << "see [a *b*](http://h/i.png \"t\") 😄";
+        QTest::newRow("image without alt text") << "![](<http://h/i_1.png>)"
+                                                << "[http\\:\\/\\/h\\/i\\_1\\.png](<http://h/i_1.png>)";
+        QTest::newRow("image in a link") << "[![logo](http://h/l.png) Bank](https://b)"
+                                         << "[logo Bank](https://b)";
+        QTest::newRow("reference image") << "![a][r] ![b]"
+                                         << "[a][r] [b]";
+        QTest::newRow("escaped, code and no image") << "\\![a](x) `![b](y)` ! [c] ![d"
+                                                    << "\\![a](x) `![b](y)` ! [c] ![d";
     }
-    void shortCodes() {
+    void prepare() {
         QFETCH(QString, markdown);
         QFETCH(QString, expected);
-        QCOMPARE(replaceEmojiShortcodes(markdown), expected);
+        QCOMPARE(prepareMarkdown(markdown), expected);
     }
 
     void blocks_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("paragraphs") << "one\ntwo\n\n\nthree\n" << QStringList{"one\ntwo", "three"};
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("paragraphs") << "one\ntwo\n\n\nthree\n"
+                                    << QStringList{"one\ntwo", "three"}
+                                    << QList<int>{int(Kind::Prose), int(Kind::Prose)};
         QTest::newRow("fence keeps its blank lines")
-            << "intro\n\n```\na\n\nb\n```\n\nafter" << QStringList{"intro", "```\na\n\nb\n```", "after"};
+            << "intro\n\n```\na\n\nb\n```\n\nafter" << QStringList{"intro", "```\na\n\nb\n```", "after"}
+            << QList<int>{int(Kind::Prose), int(Kind::FencedCode), int(Kind::Prose)};
+        QTest::newRow("fence at the margin interrupts a paragraph")
+            << "intro:\n```py\nx = 1\n```\nafter" << QStringList{"intro:", "```py\nx = 1\n```", "after"}
+            << QList<int>{int(Kind::Prose), int(Kind::FencedCode), int(Kind::Prose)};
+        QTest::newRow("fence inside a list item stays in it")
+            << "- a\n  ```\n  code\n  ```\n- b" << QStringList{"- a\n  ```\n  code\n  ```\n- b"}
+            << QList<int>{int(Kind::List)};
         QTest::newRow("loose list stays one block")
-            << "1. a\n\n2. b\n\n   more b\n\nend" << QStringList{"1. a\n\n2. b\n\n   more b", "end"};
-        QTest::newRow("table") << "| a |\n|---|\n| 1 |\n\nx" << QStringList{"| a |\n|---|\n| 1 |", "x"};
+            << "1. a\n\n2. b\n\n   more b\n\nend" << QStringList{"1. a\n\n2. b\n\n   more b", "end"}
+            << QList<int>{int(Kind::List), int(Kind::Prose)};
+        QTest::newRow("table") << "| a |\n|---|\n| 1 |\n\nx" << QStringList{"| a |\n|---|\n| 1 |", "x"}
+                               << QList<int>{int(Kind::Table), int(Kind::Prose)};
+        QTest::newRow("pipe without a delimiter row is prose")
+            << "a | b\nc | d" << QStringList{"a | b\nc | d"} << QList<int>{int(Kind::Prose)};
+        QTest::newRow("quote and indented code")
+            << "> q\n> r\n\n    code" << QStringList{"> q\n> r", "    code"}
+            << QList<int>{int(Kind::Quote), int(Kind::IndentedCode)};
         QTest::newRow("open fence runs to the end")
-            << "```\ncode\n\nmore" << QStringList{"```\ncode\n\nmore"};
-        QTest::newRow("empty") << "" << QStringList{};
+            << "```\ncode\n\nmore" << QStringList{"```\ncode\n\nmore"} << QList<int>{int(Kind::FencedCode)};
+        QTest::newRow("empty") << "" << QStringList{} << QList<int>{};
     }
     void blocks() {
         QFETCH(QString, markdown);
         QFETCH(QStringList, expected);
-        QCOMPARE(texts(splitMarkdownBlocks(markdown)), expected);
+        QFETCH(QList<int>, kinds);
+        const QList<MarkdownBlock> blocks = splitMarkdownBlocks(markdown);
+        QCOMPARE(texts(markdown, blocks), expected);
+        QList<int> actual;
+        for (const MarkdownBlock &b : blocks)
+            actual << int(b.kind);
+        QCOMPARE(actual, kinds);
     }
 
-    // Growing the text piece by piece gives the rows of the whole text, and a piece only ever
-    // touches the last rows: the earlier ones are neither changed nor rebuilt.
-    void growingTextTouchesOnlyTheEnd() {
-        const QString whole = QStringLiteral(
-            "# Title :tada:\n\nFirst paragraph with `code`.\n\n- one\n- two\n\n  continued\n\n"
-            "| a | b |\n|---|---|\n| 1 | 2 |\n\n```cpp\nint x;\n\nint y;\n```\n\nLast :smile:\n");
-        MarkdownBlockModel model;
-        int earliestTouched = INT_MAX;
-        connect(&model, &QAbstractItemModel::dataChanged, this,
-                [&](const QModelIndex &from) { earliestTouched = std::min(earliestTouched, from.row()); });
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
-        for (qsizetype end = 1; end <= whole.size(); end += 3) {
-            const int rowsBefore = model.rowCount();
-            earliestTouched = INT_MAX;
-            model.setText(whole.first(std::min(end, whole.size())));
-            QVERIFY(earliestTouched >= rowsBefore - 1);
+    void longBlocksShowAsTheyWould_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("minPieces");
+        QTest::newRow("paragraph") << longParagraph(20000) << 5;
+        QTest::newRow("numbered list") << longList(20000) << 5;
+        QTest::newRow("nested bullets") << longBullets(20000) << 5;
+        QTest::newRow("table") << longTable(20000) << 20;
+        QTest::newRow("code") << longCode(20000) << 5;
+        QTest::newRow("quote") << "> " + longParagraph(9000) << 2;
+    }
+    // A long block is cut into pieces no longer than the limit, and the pieces together show
+    // what the block shows in one piece: the same text, lists numbered on, one table header, all
+    // code still code.
+    void longBlocksShowAsTheyWould() {
+        QFETCH(QString, markdown);
+        QFETCH(int, minPieces);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        const QList<MarkdownPiece> &all = pieces.pieces();
+        QVERIFY2(all.size() >= minPieces, qPrintable(QString::number(all.size())));
+        QString joined;
+        int nextNumber = 1;
+        int columns = -1;
+        for (const MarkdownPiece &piece : all) {
+            if (piece.join == MarkdownPiece::Join::Space)
+                joined += u' ';
+            else if (piece.join != MarkdownPiece::Join::None && !joined.isEmpty())
+                joined += u'\n';
+            QCOMPARE(piece.kind, MarkdownPiece::Kind::Markdown);
+            QVERIFY(piece.end - piece.start <= MarkdownPieces::kPieceCharsMax + 200);
+            QCOMPARE(piece.join == MarkdownPiece::Join::Block, &piece == &all.first());
+            QTextDocument document;
+            build(document, pieces, piece);
+            joined += markdownPlainText(&document);
+            QTextBlock firstItem = document.begin();
+            while (firstItem.isValid() && !firstItem.isVisible())
+                firstItem = firstItem.next();
+            if (QTextList *list = firstItem.textList();
+                list && list->format().style() == QTextListFormat::ListDecimal) {
+                QCOMPARE(list->itemText(firstItem), QStringLiteral("%1.").arg(nextNumber));
+                nextNumber = list->itemNumber(list->item(list->count() - 1)) + 2;
+            }
+            if (QTextTable *table = firstTable(document)) {
+                QCOMPARE(table->columns(), columns < 0 ? table->columns() : columns);
+                columns = table->columns();
+                QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text() == u"Day",
+                         &piece == &all.first());
+            }
+            if (markdown.startsWith(u"```")) {
+                for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+                    QVERIFY(b.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage));
+            }
         }
-        model.setText(whole);
-        QCOMPARE(resets.size(), 0);
-        QCOMPARE(removals.size(), 0);
-
-        MarkdownBlockModel direct;
-        direct.setText(whole);
-        QCOMPARE(model.rowCount(), direct.rowCount());
-        for (int row = 0; row < direct.rowCount(); ++row)
-            QCOMPARE(model.index(row).data(MarkdownBlockModel::MarkdownRole),
-                     direct.index(row).data(MarkdownBlockModel::MarkdownRole));
-        QCOMPARE(model.rowCount(), 6);
-        QVERIFY(model.plainText().startsWith(QString::fromUtf8("Title 🎉\nFirst paragraph with code.")));
+        QCOMPARE(lines(joined), lines(plainOf(markdown)));
+        QCOMPARE(joined.count(u'\n'), lines(plainOf(markdown)).size() - 1);
     }
 
-    // A text that is replaced rather than grown is split afresh.
+    // Growing the text a little at a time gives the pieces of the whole text, and each change
+    // redoes only the last piece or the pieces after it.
+    void growingTextTouchesOnlyTheEnd() {
+        const QString whole =
+            QStringLiteral("# Title :tada:\n\nFirst paragraph with `code`.\n\n- one\n- two\n\n  "
+                           "continued\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```cpp\nint x;\n\n"
+                           "int y;\n```\n\nLast :smile:\n\n") +
+            longParagraph(9000) + "\n\n" + longList(9000) + "\n\n" + longTable(5000) + "\n\n" +
+            longCode(6000);
+        MarkdownPieces direct;
+        direct.update(whole);
+        for (const int step : {1, 7, 40, 333}) {
+            MarkdownPieces growing;
+            for (qsizetype end = step; end < whole.size() + step; end += step) {
+                const qsizetype before = growing.pieces().size();
+                const qsizetype first = growing.update(whole.first(std::min(end, whole.size())));
+                QVERIFY2(first >= before - 1, qPrintable(QStringLiteral("step %1 at %2").arg(step).arg(end)));
+            }
+            QCOMPARE(growing.pieces(), direct.pieces());
+        }
+    }
+
+    // A block past the plain limit turns into plain pieces once, then grows at its end again.
+    void hugeBlockTurnsPlain() {
+        const QString huge = longParagraph(MarkdownPieces::kPlainLimit + 20000);
+        const QString text = QStringLiteral("Intro.\n\n") + huge;
+        MarkdownPieces pieces;
+        qsizetype turned = -1;
+        for (qsizetype end = 1000; end < text.size() + 1000; end += 1000) {
+            const qsizetype before = pieces.pieces().size();
+            const qsizetype first = pieces.update(text.first(std::min(end, text.size())));
+            if (first < before - 1) {
+                QCOMPARE(turned, -1); // once only
+                turned = end;
+                QCOMPARE(first, 1); // the whole block, not the intro
+            }
+        }
+        QVERIFY(turned > MarkdownPieces::kPlainLimit);
+        const QList<MarkdownPiece> &all = pieces.pieces();
+        QCOMPARE(all.first().kind, MarkdownPiece::Kind::Markdown);
+        QString joined;
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            QCOMPARE(all[i].kind, MarkdownPiece::Kind::Plain);
+            QVERIFY(all[i].end - all[i].start <= MarkdownPieces::kPieceCharsMax);
+            joined += pieces.source(all[i]);
+        }
+        QCOMPARE(joined, huge); // cut only at spaces the pieces keep
+    }
+
+    // A text that is replaced rather than grown is cut afresh.
     void replacedText() {
-        MarkdownBlockModel model;
-        model.setText("a\n\nb\n\nc");
-        QCOMPARE(model.rowCount(), 3);
-        model.setText("x");
-        QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(model.index(0).data(MarkdownBlockModel::MarkdownRole).toString(), "x");
+        MarkdownPieces pieces;
+        QCOMPARE(pieces.update("a\n\nb\n\nc"), 0);
+        QCOMPARE(pieces.pieces().size(), 3);
+        QCOMPARE(pieces.update("x"), 0);
+        QCOMPARE(pieces.pieces().size(), 1);
+        QCOMPARE(pieces.source(pieces.pieces().first()), "x");
+    }
+
+    // An image shows as its alt text (or address) linking to it, and the document never asks
+    // for anything, laid out or not.
+    void imagesAreLinksNeverLoaded() {
+        const QString markdown =
+            QStringLiteral("[r]: http://127.0.0.1:9/r.png\n"
+                           "See ![chart](http://127.0.0.1:9/c.png) and "
+                           "[![**logo**](http://127.0.0.1:9/l.png)](https://bank.example), "
+                           "![](http://127.0.0.1:9/e.png \"title\"), ![ref][r] "
+                           "<img src=\"http://127.0.0.1:9/h.png\"> `![code](x)` end");
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        CountingDocument document;
+        build(document, pieces, pieces.pieces().first());
+        QCOMPARE(pieces.pieces().size(), 1);
+        document.setTextWidth(300);
+        QVERIFY(document.size().height() > 0);
+        QCOMPARE(document.toPlainText(), "See chart and logo, http://127.0.0.1:9/e.png, ref "
+                                         "<img src=\"http://127.0.0.1:9/h.png\"> ![code](x) end");
+        QMap<QString, QString> links;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY(!format.isImageFormat());
+            if (format.isAnchor())
+                links.insert(it.fragment().text(), format.anchorHref());
+        }
+        QCOMPARE(links.value("chart"), "http://127.0.0.1:9/c.png");
+        QCOMPARE(links.value("logo"), "https://bank.example");
+        QCOMPARE(links.value("http://127.0.0.1:9/e.png"), "http://127.0.0.1:9/e.png");
+        QCOMPARE(links.value("ref"), "http://127.0.0.1:9/r.png");
+        QCOMPARE(document.loads, 0);
+    }
+
+    void contentWidth_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("short") << "Short." << false;
+        QTest::newRow("hard line breaks") << "Short  \nlines  \nonly" << false;
+        QTest::newRow("wraps") << longParagraph(600) << true;
+        QTest::newRow("narrow table") << "| a | b |\n|---|---|\n| 1 | 2 |" << false;
+    }
+    // A piece is as wide as its widest line, or as wide as allowed once a line had to wrap.
+    void contentWidth() {
+        QFETCH(QString, markdown);
+        QFETCH(bool, full);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        QTextDocument document;
+        build(document, pieces, pieces.pieces().first());
+        document.setTextWidth(300);
+        const qreal width = markdownContentWidth(&document, 300);
+        if (full)
+            QCOMPARE(width, 300);
+        else
+            QVERIFY2(width > 0 && width < 200, qPrintable(QString::number(width)));
     }
 };
 

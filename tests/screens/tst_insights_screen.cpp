@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
 #include "assistant/gemini_model.h"
+#include "assistant/markdown_view.h"
 #include "backend_sign_in.h"
 #include "core/offline_network.h"
 #include "insights/hint_text.h"
@@ -14,15 +15,20 @@
 #include "test_app.h"
 #include "ui_helpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
@@ -53,15 +59,42 @@ QObject *propertyUnder(QQuickItem *root, const char *property) {
     return nullptr;
 }
 
-// The text documents of the Markdown blocks under `root`.
+// The text documents of the Markdown pieces shown under `root`.
 QList<QTextDocument *> documentsUnder(QQuickItem *root) {
     QList<QTextDocument *> out;
+    if (!root->isVisible())
+        return out;
     if (auto *doc = root->property("textDocument").value<QQuickTextDocument *>())
         out << doc->textDocument();
     for (QQuickItem *child : root->childItems())
         out << documentsUnder(child);
     return out;
 }
+
+QTextDocument *documentOf(QQuickItem *item) {
+    auto *doc = item ? item->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+    return doc ? doc->textDocument() : nullptr;
+}
+
+// The scene position just inside the left edge of character `position` of the TextEdit `item`,
+// half-way down its line.
+QPointF characterPoint(QQuickItem *item, int position) {
+    QTextDocument *document = documentOf(item);
+    const QTextBlock block = document->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
+    const qreal x = line.cursorToX(position - block.position()) + 1;
+    return item->mapToScene(blockRect.topLeft() + QPointF(x, line.y() + line.height() / 2));
+}
+
+// Catches what would be opened in a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 bool hasTable(QTextDocument *document) {
     for (QTextFrame *frame : document->rootFrame()->childFrames())
@@ -100,6 +133,16 @@ class TstInsightsScreen : public QObject {
     int stripIndex() { return strip()->property("currentIndex").toInt(); }
     QList<QQuickItem *> replies() {
         return namedStartingWith(m_window->contentItem(), QStringLiteral("Assistant: "));
+    }
+    // The Markdown view of the last reply, once it shows its text in full.
+    MarkdownView *lastReplyView() {
+        MarkdownView *view = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            const QList<QQuickItem *> all = replies();
+            view = all.isEmpty() ? nullptr : all.last()->findChild<MarkdownView *>();
+            return view && view->laidOut() && view->text() == conversation()->state().last().text();
+        });
+        return shown ? view : nullptr;
     }
 
     // Types `text` into the chat field and presses Enter.
@@ -183,11 +226,149 @@ private slots:
         typeAndSend(QStringLiteral("Show a table"));
         QVERIFY(waitForReplyEnd());
         QTRY_COMPARE(replies().size(), 2);
+        QVERIFY(lastReplyView());
         const QList<QTextDocument *> documents = documentsUnder(replies().last());
         QCOMPARE(documents.size(), 2);
         QVERIFY(hasTable(documents.at(0)));
         QCOMPARE(documents.at(1)->toPlainText(), QString::fromUtf8("I 😄 and :smile: stays."));
-        QVERIFY(ui::accessibleName(replies().last()).contains(QString::fromUtf8("I 😄 and :smile: stays.")));
+        QTRY_VERIFY(
+            ui::accessibleName(replies().last()).contains(QString::fromUtf8("I 😄 and :smile: stays.")));
+    }
+
+    // A long paragraph is shown in pieces. A drag that starts sideways in one piece and ends in
+    // the next selects across them; Copy then puts the text between on the clipboard, as one
+    // paragraph without Markdown syntax.
+    void selectionAndCopyAcrossPieces() {
+        QString reply;
+        for (int i = 0; reply.size() < 5000; ++i)
+            reply += QStringLiteral("Sentence %1 is **here**. ").arg(i);
+        reply = reply.trimmed();
+        QVERIFY(m_backend.control({{"geminiReply", reply}, {"geminiChunks", 5}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Long"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        const QList<MarkdownPiece> pieces = view->pieces().pieces();
+        QVERIFY(pieces.size() >= 2);
+        QCOMPARE(pieces[1].join, MarkdownPiece::Join::Space);
+        auto *list = qobject_cast<QQuickItem *>(
+            ui::findByName(m_window->contentItem(), QStringLiteral("Conversation")));
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTRY_VERIFY(!list->property("moving").toBool());
+
+        // Bring the place where the second piece begins to the middle of the list.
+        const auto secondTop = [&] {
+            return view->pieceItem(1) ? view->pieceItem(1)->mapToScene({0, 0}).y() : 1e9;
+        };
+        QTRY_VERIFY(view->pieceItem(1));
+        const qreal middle = list->mapToScene({0, list->height() / 2}).y();
+        list->setProperty("contentY", list->property("contentY").toReal() + secondTop() - middle);
+        QTRY_VERIFY(view->pieceItem(0) && view->pieceItem(1) && qAbs(secondTop() - middle) < 1);
+
+        // From the start of the first piece's last sentence to the end of the second piece's first.
+        QQuickItem *first = view->pieceItem(0);
+        QQuickItem *second = view->pieceItem(1);
+        const QString firstText = documentOf(first)->toPlainText();
+        const qsizetype lastSentence = firstText.lastIndexOf(QStringLiteral("Sentence "));
+        const int number = firstText.sliced(lastSentence + 9).section(u' ', 0, 0).toInt();
+        const QString secondText = documentOf(second)->toPlainText();
+        QVERIFY(secondText.startsWith(QStringLiteral("Sentence %1 is here.").arg(number + 1)));
+        const QPoint from = characterPoint(first, int(lastSentence)).toPoint();
+        const QPoint to = characterPoint(second, int(secondText.indexOf(u'.'))).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(m_window, from + QPoint(step * 10, 0), 16);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(m_window, from + QPoint(40, 0) + (to - from - QPoint(40, 0)) * step / 4, 16);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to, 16);
+        const QString expected =
+            QStringLiteral("Sentence %1 is here. Sentence %2 is here").arg(number).arg(number + 1);
+        QCOMPARE(view->selectedText(), expected);
+        QVERIFY(!list->property("moving").toBool());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(m_window, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // A click elsewhere clears the selection.
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, from, 300);
+        QCOMPARE(view->selectedText(), QString());
+    }
+
+    // Links are shown as links, but a click on one opens nothing.
+    void linksDoNothing() {
+        QVERIFY(m_backend.control({{"geminiReply", "Read [the rates](https://bank.example/rates) today."}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Link"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        QQuickItem *piece = view->pieceItem(0);
+        QVERIFY(piece);
+        QTextDocument *document = documentOf(piece);
+        const int at = int(document->toPlainText().indexOf(QStringLiteral("rates")));
+        QTextCursor cursor(document);
+        cursor.setPosition(at + 1);
+        QCOMPARE(cursor.charFormat().anchorHref(), "https://bank.example/rates");
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        const QString location = container().routerProvider()->location();
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, characterPoint(piece, at).toPoint());
+        QTest::qWait(200);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.opened, QList<QUrl>());
+        QCOMPARE(container().routerProvider()->location(), location);
+    }
+
+    // An image in a reply shows as its alt text, a link to it, and the app never asks for it.
+    void replyImagesAreNeverFetched() {
+        QTcpServer tracker;
+        QVERIFY(tracker.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&tracker, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = tracker.nextPendingConnection()) {
+                ++connections;
+                socket->deleteLater();
+            }
+        });
+        const QString image = QStringLiteral("http://127.0.0.1:%1/track.png").arg(tracker.serverPort());
+        QVERIFY(m_backend.control({{"geminiReply", "Your chart: ![x](" + image + ") and [![logo](" + image +
+                                                       "?l)](https://bank.example) done."},
+                                   {"geminiChunks", 3}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Chart"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        QTest::qWait(500);
+        QCOMPARE(connections, 0);
+        QTextDocument *document = documentOf(view->pieceItem(0));
+        QCOMPARE(document->toPlainText(), "Your chart: x and logo done.");
+        QTextCursor cursor(document);
+        cursor.setPosition(int(document->toPlainText().indexOf(u'x')) + 1);
+        QCOMPARE(cursor.charFormat().anchorHref(), image);
+    }
+
+    // A long reply keeps items only for the pieces near the view; the others are measured,
+    // and all of it reaches the screen reader.
+    void longReplyKeepsFewItems() {
+        QString reply;
+        for (int i = 0; i < 300; ++i)
+            reply += QStringLiteral("Paragraph %1 says something about saving money every month.\n\n").arg(i);
+        QVERIFY(m_backend.control({{"geminiReply", reply.trimmed()}, {"geminiChunks", 10}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Many"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        QCOMPARE(view->pieces().pieces().size(), 300);
+        QTRY_VERIFY(view->pieceItem(299)); // the view follows the end
+        QVERIFY2(view->shownPieces() < 100, qPrintable(QString::number(view->shownPieces())));
+        QVERIFY(ui::accessibleName(replies().last()).contains(QStringLiteral("Paragraph 0 says")));
+        QVERIFY(ui::accessibleName(replies().last()).contains(QStringLiteral("Paragraph 299 says")));
     }
 
     void hintsRotate_data() {

@@ -1,0 +1,205 @@
+#include "assistant/markdown_document.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace {
+
+const QTextDocument::MarkdownFeatures kFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                QTextDocument::MarkdownNoHTML);
+
+// Items before the first one of a list a piece starts with, at most.
+constexpr int kMaxHiddenItems = 5000;
+
+// The number an ordered list item at the start of `source` carries ("51." 51), or 0.
+int leadingItemNumber(QStringView source) {
+    const qsizetype nl = source.indexOf(u'\n');
+    const QStringView t = (nl < 0 ? source : source.first(nl)).trimmed();
+    qsizetype digits = 0;
+    while (digits < t.size() && digits < 9 && t[digits].isDigit())
+        ++digits;
+    if (digits == 0 || digits >= t.size() || (t[digits] != u'.' && t[digits] != u')'))
+        return 0;
+    return t.first(digits).toInt();
+}
+
+} // namespace
+
+QVariant InertTextDocument::loadResource(int, const QUrl &) {
+    return {};
+}
+
+void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, const QString &source,
+                       const QList<qreal> &columnWidths) {
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (piece.kind == MarkdownPiece::Kind::Plain) {
+        document->setPlainText(source);
+        cursor.endEditBlock();
+        return;
+    }
+    document->setMarkdown(source, kFeatures);
+    const QTextBlock first = document->begin();
+    // Qt numbers every list from 1: hidden items before the first one make it go on.
+    if (const int number = leadingItemNumber(source);
+        number > 1 && number <= kMaxHiddenItems && first.textList()) {
+        QTextCursor items(first);
+        for (int i = 1; i < number; ++i)
+            items.insertBlock();
+        QTextBlock block = document->begin();
+        for (int i = 1; i < number; ++i, block = block.next())
+            block.setVisible(false);
+    }
+    if (piece.blockKind == MarkdownBlock::Kind::Table) {
+        // The document's frames are only brought up to date when the edit block ends; the table
+        // is found through the object its cells belong to.
+        QTextTable *table = nullptr;
+        for (QTextBlock block = first; block.isValid() && !table; block = block.next()) {
+            if (const int object = block.charFormat().objectIndex(); object >= 0)
+                table = qobject_cast<QTextTable *>(document->object(object));
+        }
+        if (table) {
+            if (piece.repeatsTableHeader && table->rows() > 1)
+                table->removeRows(0, 1);
+            if (columnWidths.size() == table->columns()) {
+                QList<QTextLength> constraints;
+                for (const qreal width : columnWidths)
+                    constraints << QTextLength(QTextLength::FixedLength, width);
+                QTextTableFormat format = table->format();
+                format.setColumnWidthConstraints(constraints);
+                table->setFormat(format);
+            }
+        }
+    }
+    cursor.endEditBlock();
+}
+
+namespace {
+
+// The width a table cell's Markdown takes: emphasis marks, code ticks and link targets left out,
+// strong text measured bold.
+qreal cellWidth(QStringView cell, const QFontMetricsF &regular, const QFontMetricsF &bold, bool header) {
+    qreal width = 0;
+    bool strong = header;
+    QString run;
+    const auto flush = [&] {
+        width += (strong ? bold : regular).horizontalAdvance(run);
+        run.clear();
+    };
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell[i];
+        if (c == u'\\' && i + 1 < cell.size()) {
+            run += cell[++i];
+        } else if ((c == u'*' || c == u'_') && i + 1 < cell.size() && cell[i + 1] == c) {
+            flush();
+            strong = header || !strong;
+            ++i;
+        } else if (c == u']' && i + 1 < cell.size() && cell[i + 1] == u'(') {
+            const qsizetype close = cell.indexOf(u')', i);
+            i = close < 0 ? cell.size() : close;
+        } else if (c != u'*' && c != u'_' && c != u'`' && c != u'~' && c != u'[') {
+            run += c;
+        }
+    }
+    flush();
+    return width;
+}
+
+} // namespace
+
+QList<qreal> markdownTableColumnWidths(QStringView sample, const QFont &font, qreal maxWidth) {
+    QFont strong = font;
+    strong.setBold(true);
+    const QFontMetricsF regular(font);
+    const QFontMetricsF bold(strong);
+    QList<qreal> widths;
+    qsizetype lineNumber = 0;
+    for (QStringView line : sample.split(u'\n')) {
+        if (lineNumber++ == 1) // the delimiter row
+            continue;
+        line = line.trimmed();
+        if (line.startsWith(u'|'))
+            line = line.sliced(1);
+        if (line.endsWith(u'|') && !line.endsWith(u"\\|"))
+            line = line.chopped(1);
+        qsizetype column = 0;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= line.size() && (lineNumber == 1 || column < widths.size()); ++i) {
+            if (i < line.size() && (line[i] != u'|' || (i > 0 && line[i - 1] == u'\\')))
+                continue;
+            const qreal width =
+                cellWidth(line.sliced(start, i - start).trimmed(), regular, bold, lineNumber == 1);
+            if (lineNumber == 1)
+                widths << width;
+            else
+                widths[column] = std::max(widths[column], width);
+            ++column;
+            start = i + 1;
+        }
+    }
+    // A little room, so a cell measured a hair short does not wrap.
+    for (qreal &width : widths)
+        width = std::ceil(width + regular.averageCharWidth());
+    // Borders and the space between cells, as Qt lays a Markdown table out.
+    const qreal frame = 4 * widths.size() + 4;
+    qreal total = 0;
+    for (const qreal width : std::as_const(widths))
+        total += width;
+    if (total > maxWidth - frame && total > 0) {
+        const qreal scale = std::max<qreal>(0, maxWidth - frame) / total;
+        for (qreal &width : widths)
+            width = std::max<qreal>(24, std::floor(width * scale));
+    }
+    return widths;
+}
+
+QString markdownPlainText(const QTextDocument *document, int from, int to) {
+    QString text;
+    bool firstLine = true;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const int start = std::max(0, from - block.position());
+        const int end = std::min(block.length() - 1, to - block.position());
+        if (!firstLine)
+            text += u'\n';
+        firstLine = false;
+        if (end > start)
+            text += block.text().sliced(start, end - start);
+    }
+    for (QChar &c : text) {
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    // Tables stand between empty lines.
+    while (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+qreal markdownContentWidth(const QTextDocument *document, qreal maxWidth) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int end = block.position() + line.textStart() + line.textLength();
+            if (line.textLength() == 0 || document->characterAt(end - 1) != QChar::LineSeparator)
+                return maxWidth; // a line wrapped
+        }
+    }
+    return std::min(std::ceil(document->idealWidth()), maxWidth);
+}

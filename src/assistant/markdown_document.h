@@ -1,0 +1,38 @@
+#pragma once
+
+#include "assistant/markdown_source.h"
+
+#include <QTextDocument>
+
+#include <climits>
+
+// A text document that never loads a resource: no image, no style sheet, no file.
+class InertTextDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+};
+
+// Fills `document` with one piece of a Markdown text (`source`: MarkdownPieces::source()) so
+// that its layout, if it has one, runs once, after the whole piece is in: Markdown goes through
+// Qt's importer (GitHub dialect, raw HTML shown as text) inside one edit block. A list that
+// goes on from an earlier piece goes on with its numbers (hidden items stand in for the earlier
+// ones); a table that goes on from an earlier piece drops its repeated header row again. A table
+// gets `columnWidths` (markdownTableColumnWidths()) when given, so its pieces line up.
+void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, const QString &source,
+                       const QList<qreal> &columnWidths = {});
+
+// The content widths of the columns of a table cut into pieces, from the Markdown of its first
+// piece (`sample`: header, delimiter row and rows): each column as wide as its widest cell there
+// (header cells bold), all narrowed alike when the table would not fit in `maxWidth`.
+[[nodiscard]] QList<qreal> markdownTableColumnWidths(QStringView sample, const QFont &font, qreal maxWidth);
+
+// The plain text of [from, to) of a filled document, as toPlainText() gives it but without the
+// hidden items and the empty lines around tables.
+[[nodiscard]] QString markdownPlainText(const QTextDocument *document, int from = 0, int to = INT_MAX);
+
+// The width `document`, laid out `maxWidth` wide, needs: its widest line, or `maxWidth` when a
+// line had to wrap (the text would be wider than that).
+[[nodiscard]] qreal markdownContentWidth(const QTextDocument *document, qreal maxWidth);
