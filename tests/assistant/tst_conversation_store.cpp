@@ -1,7 +1,16 @@
+#include "app/app_container.h"
+#include "assistant/conversation_notifier.h"
 #include "assistant/conversation_store.h"
+#include "core/error_reporter.h"
 #include "core/store_service.h"
+#include "profile/info_notifier.h"
+#include "profile_builder.h"
 #include "raw_sqlite.h"
+#include "test_app.h"
 
+#include "assistant/gemini_chat.h"
+
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -135,6 +144,31 @@ private slots:
         QCOMPARE(again.conversation->exchanges, next.exchanges);
         QCOMPARE(rowCount(file(), "ConversationExchange"),
                  header ? next.exchanges.size() : next.exchanges.size() + 1);
+    }
+
+    // At start the holder takes up the conversation kept last, less its damaged exchange, and a
+    // notice says a damaged conversation was set aside.
+    void holderStartsWithoutTheDamagedExchange() {
+        TestApp app;
+        const InfoState profile = ProfileBuilder();
+        app.container().infoProvider()->setState([&](const InfoState &) { return profile; });
+        KeptConversation kept = conversation(1, 3);
+        kept.profileDigest = ConversationNotifier::primingDigest(profile);
+        {
+            ConversationStore store(app.services().store());
+            store.save(kept);
+        }
+        QVERIFY(rawExec(app.services().store().filePath(),
+                        "UPDATE ConversationExchange SET question = NULL WHERE id = (1 << 20) + 1"));
+        QSignalSpy notices(&app.services().errors(), &ErrorReporter::noticeRequested);
+        ConversationNotifier *holder = app.container().conversationProvider();
+        const Conversation &shown = holder->state();
+        QCOMPARE(shown.size(), 5); // the greeting and two exchanges
+        QCOMPARE(shown.at(1).text(), QStringLiteral("Q1.0"));
+        QCOMPARE(shown.at(3).text(), QStringLiteral("Q1.2"));
+        QCOMPARE(holder->chat()->history().size(), 18 + 4);
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), ConversationNotifier::setAsideNotice());
     }
 
     void titles_data() {

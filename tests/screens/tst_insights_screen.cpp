@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -172,6 +173,52 @@ private slots:
         QCOMPARE(conversation()->state().at(3).text(), QStringLiteral("   "));
     }
 
+    // Asks the questions in turn, each after the previous reply ended, with the carousel held on
+    // its first offer (once the feed has loaded, so the offer goes with the first question).
+    // Returns the body of the last question's request.
+    QJsonObject askInTurn(const QStringList &questions) {
+        container().autoPlayProvider()->stop();
+        if (!QTest::qWaitFor([this] { return container().depositProvider()->state().isData(); }, 15000))
+            return {};
+        for (const QString &question : questions) {
+            m_backend.markLog();
+            typeAndSend(question);
+            if (!waitForReplyEnd() || streamRequests().size() != 1)
+                return {};
+        }
+        return streamRequests().constLast()["body"].toObject();
+    }
+
+    // The conversation outlives the program: after a restart both exchanges show (with the
+    // greeting), and the third question goes out exactly as it would have without the restart:
+    // the priming from the profile, the kept turns (the offer sent with the first question
+    // included and not sent again), the new question.
+    void conversationSurvivesARestart() {
+        const QStringList questions{QStringLiteral("What did I spend?"), QStringLiteral("And on rent?"),
+                                    QStringLiteral("Which offer suits me?")};
+        QVERIFY(open(checkingProfile));
+        const QJsonObject uninterrupted = askInTurn(questions);
+        QVERIFY(!uninterrupted.isEmpty());
+        QVERIFY(QJsonDocument(uninterrupted).toJson().contains("This is an offer you can know about"));
+        cleanup();
+
+        init();
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!askInTurn(questions.first(2)).isEmpty());
+        const Conversation before = conversation()->state();
+        m_engine.reset();
+        m_window = nullptr;
+        m_app->restart();
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
+
+        QVERIFY(open(checkingProfile));
+        QCOMPARE(conversation()->state(), before);
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: What did I spend?")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: And on rent?")));
+        QTRY_COMPARE(replies().size(), 3);
+        QCOMPARE(askInTurn(questions.mid(2)), uninterrupted);
+    }
+
     // A reply with a table, an emoji short code and the same code inside a code span.
     void markdownReply() {
         QVERIFY(m_backend.control(
@@ -286,7 +333,7 @@ private slots:
     // comes from the replacement and the note about it stands above that reply, once.
     void modelChangeNote() {
         QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray{"gemini-1.5-pro-latest"}}}));
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         typeAndSend(QStringLiteral("Hello there"));
         QVERIFY(waitForReplyEnd());
         const QString note = QStringLiteral(
@@ -451,7 +498,7 @@ private slots:
     // Offers replaced by a rebuild (here for another customer type) leave the strip on the offer
     // position it showed, not back at the first.
     void rebuiltStripKeepsItsPlace() {
-        QVERIFY(open(profile(BankAccounts::asset)));
+        QVERIFY(open(checkingProfile));
         QTRY_COMPARE(carousel()->count(), 10);
         pressKeyOnStrip(Qt::Key_Right, 3);
         QTRY_COMPARE(stripIndex(), 3);
