@@ -36,6 +36,10 @@ QString InsightChat::sendOrStop(const QString &text) {
     return submit(text);
 }
 
+bool InsightChat::sendsOnKey(int key, int modifiers) const {
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
+}
+
 void InsightChat::edited() {
     if (m_autoPlay)
         m_autoPlay->stop();

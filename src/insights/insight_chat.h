@@ -36,6 +36,9 @@ public:
     // The send button: stops the reply while one arrives, otherwise submits. Returns the field's
     // text afterwards.
     Q_INVOKABLE QString sendOrStop(const QString &text);
+    // Whether the key sends the field's text: Return or Enter without Shift (with Shift the field
+    // gets a new line).
+    Q_INVOKABLE bool sendsOnKey(int key, int modifiers) const;
     // The user changed the field's text.
     Q_INVOKABLE void edited();
     // Puts `markdown` on the clipboard.

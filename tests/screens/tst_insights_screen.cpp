@@ -102,12 +102,15 @@ class TstInsightsScreen : public QObject {
         return namedStartingWith(m_window->contentItem(), QStringLiteral("Assistant: "));
     }
 
+    void typeText(const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
     // Types `text` into the chat field and presses Enter.
     void typeAndSend(const QString &text) {
         QQuickItem *input = field();
         input->forceActiveFocus();
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
+        typeText(text);
         QTest::keyClick(m_window, Qt::Key_Return);
     }
     bool waitForReplyEnd() {
@@ -217,6 +220,28 @@ private slots:
         QVERIFY(ui::waitForName(m_window, QStringLiteral("You: And on rent?")));
         QTRY_COMPARE(replies().size(), 3);
         QCOMPARE(askInTurn(questions.mid(2)), uninterrupted);
+    }
+
+    // Shift+Enter (either Enter key) starts a new line and sends nothing; Enter sends every line;
+    // the field grows with its lines.
+    void multiLineQuestion() {
+        QVERIFY(open(checkingProfile));
+        QQuickItem *input = field();
+        input->forceActiveFocus();
+        const qreal oneLine = input->height();
+        typeText(QStringLiteral("Two"));
+        QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(m_window, Qt::Key_Enter, Qt::ShiftModifier);
+        typeText(QStringLiteral("lines"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("Two\n\nlines"));
+        QCOMPARE(conversation()->state().size(), 1);
+        QTRY_VERIFY(input->height() > oneLine);
+        QTest::keyClick(m_window, Qt::Key_Enter);
+        QCOMPARE(conversation()->state().size(), 2);
+        QCOMPARE(conversation()->state().at(1).text(), QStringLiteral("Two\n\nlines"));
+        QCOMPARE(input->property("text").toString(), QString());
+        QTRY_COMPARE(input->height(), oneLine);
+        QVERIFY(waitForReplyEnd());
     }
 
     // A reply with a table, an emoji short code and the same code inside a code span.
