@@ -203,13 +203,18 @@ void ConversationNotifier::sendMessage(const QString &question) {
     send({m_state.size() - 1, question, offer});
 }
 
-void ConversationNotifier::send(Exchange exchange) {
-    const bool attachOffer = exchange.offer && !m_sentOfferIds.contains(exchange.offer->id);
-    if (!attachOffer)
-        exchange.offer.reset();
-    const QString message =
-        attachOffer ? ConversationTexts::questionWithOffer(exchange.question, exchange.offer->textForm)
-                    : exchange.question;
+void ConversationNotifier::send(Exchange exchange, const std::optional<QString> &fixedMessage) {
+    QString message;
+    if (fixedMessage) {
+        message = *fixedMessage;
+    } else {
+        const bool attachOffer = exchange.offer && !m_sentOfferIds.contains(exchange.offer->id);
+        if (!attachOffer)
+            exchange.offer.reset();
+        message = attachOffer
+                      ? ConversationTexts::questionWithOffer(exchange.question, exchange.offer->textForm)
+                      : exchange.question;
+    }
     const qsizetype replyPosition = exchange.questionPosition + 1;
     const qsizetype question = exchange.questionPosition;
     if (exchange.offer)
@@ -231,7 +236,9 @@ void ConversationNotifier::send(Exchange exchange) {
         m_recorded.insert(question, {history.at(history.size() - 2).text(), history.last().text()});
         if (stream != m_stream)
             save(); // the listened reply is saved when its listening ends
+        updateCanChangeLast();
     });
+    connect(stream, &GeminiStream::failed, this, [this] { updateCanChangeLast(); });
     // The request goes on with a model that replaced the one the service no longer offers.
     m_listening << connect(stream, &GeminiStream::modelChanged, this, [this](const QString &shownName) {
         m_notes.insert(m_exchange.questionPosition, modelChangeNote(shownName));
@@ -260,6 +267,7 @@ void ConversationNotifier::send(Exchange exchange) {
         emit replyEnded(false);
     });
     emit replyingChanged();
+    updateCanChangeLast();
 }
 
 void ConversationNotifier::stop() {
@@ -286,6 +294,71 @@ bool ConversationNotifier::retry(int row) {
     m_entries->setMarks(m_marks);
     publish(m_state.first(question + 1)); // the partial reply makes room for the new one
     send(exchange);
+    return true;
+}
+
+qsizetype ConversationNotifier::lastQuestionPosition() const {
+    for (qsizetype p = m_state.size() - 1; p > 0; --p) {
+        if (m_state.at(p).role == QLatin1String("user"))
+            return p;
+    }
+    return -1;
+}
+
+bool ConversationNotifier::canChangeLast() const {
+    return m_chat && !replying() && m_chat->pendingCount() == 0 && lastQuestionPosition() > 0;
+}
+
+QString ConversationNotifier::lastQuestion() const {
+    const qsizetype question = lastQuestionPosition();
+    return question > 0 ? m_state.at(question).text() : QString();
+}
+
+void ConversationNotifier::updateCanChangeLast() {
+    const bool can = canChangeLast();
+    if (can == m_canChangeLast)
+        return;
+    m_canChangeLast = can;
+    emit canChangeLastChanged();
+}
+
+void ConversationNotifier::dropLast(qsizetype question) {
+    if (m_recorded.remove(question))
+        m_chat->removeLastExchange(ConversationTexts::primingHistory(m_profile).size());
+    m_failed.remove(question);
+    m_marks.remove(question);
+    m_entries->setMarks(m_marks);
+    m_notes.remove(question);
+    m_entries->setNotes(m_notes);
+}
+
+bool ConversationNotifier::regenerate() {
+    if (!canChangeLast())
+        return false;
+    const qsizetype question = lastQuestionPosition();
+    const std::optional<OfferForAssistant> offer =
+        m_offers.contains(question) ? std::optional(m_offers.value(question)) : std::nullopt;
+    const QString text = m_state.at(question).text();
+    const QString message = m_recorded.contains(question) ? m_recorded.value(question).message
+                            : offer ? ConversationTexts::questionWithOffer(text, offer->textForm)
+                                    : text;
+    dropLast(question);
+    publish(m_state.first(question + 1));
+    send({question, text, offer}, message);
+    return true;
+}
+
+bool ConversationNotifier::editLast(const QString &text) {
+    if (!canChangeLast() || text.isEmpty())
+        return false;
+    const qsizetype question = lastQuestionPosition();
+    const std::optional<OfferForAssistant> offer =
+        m_offers.contains(question) ? std::optional(m_offers.value(question)) : std::nullopt;
+    dropLast(question);
+    Conversation next = m_state.first(question);
+    next.append(ConversationEntry::user(text));
+    publish(std::move(next));
+    send({question, text, offer}, offer ? ConversationTexts::questionWithOffer(text, offer->textForm) : text);
     return true;
 }
 
@@ -322,6 +395,7 @@ void ConversationNotifier::publish(Conversation next) {
     m_state = std::move(next);
     m_entries->setEntries(m_state);
     emit stateChanged();
+    updateCanChangeLast();
 }
 
 void ConversationNotifier::cancelListening() {
@@ -332,4 +406,5 @@ void ConversationNotifier::cancelListening() {
     m_stream.clear();
     if (wasReplying)
         emit replyingChanged();
+    updateCanChangeLast();
 }

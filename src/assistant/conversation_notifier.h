@@ -50,6 +50,11 @@ class ConversationNotifier : public QObject {
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
     // A reply is being listened to: from sending a question until its stream ends or is stopped.
     Q_PROPERTY(bool replying READ replying NOTIFY replyingChanged)
+    // The last exchange may be asked again (regenerate) or replaced (editLast): there is one, and
+    // the chat is not busy with any exchange.
+    Q_PROPERTY(bool canChangeLast READ canChangeLast NOTIFY canChangeLastChanged)
+    // The last question as typed; empty when there is none.
+    Q_PROPERTY(QString lastQuestion READ lastQuestion NOTIFY stateChanged)
 public:
     // Returns the offer selected in the insights carousel, if any; read once per question.
     using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
@@ -81,6 +86,15 @@ public:
     // went with the question goes again unless it was recorded as sent meanwhile. Only the last
     // exchange can be retried; false when `row` is not a failed last exchange.
     Q_INVOKABLE bool retry(int row);
+    // Asks the last question again: the same message as sent (the offer text included) replaces
+    // the last exchange, whose turns leave the chat's history. False when !canChangeLast().
+    Q_INVOKABLE bool regenerate();
+    // Replaces the last question by `question` and sends it (with the offer the replaced message
+    // carried, if any); the replaced exchange leaves the chat's history. False when
+    // !canChangeLast() or `question` is empty.
+    Q_INVOKABLE bool editLast(const QString &question);
+    [[nodiscard]] bool canChangeLast() const;
+    [[nodiscard]] QString lastQuestion() const;
 
     [[nodiscard]] bool replying() const { return !m_listening.isEmpty(); }
     // A failure as the chat tells the user about it, in plain words.
@@ -108,6 +122,7 @@ signals:
     // The reply listened to has ended; `completed`: without error.
     void replyEnded(bool completed);
     void replyingChanged();
+    void canChangeLastChanged();
 
 private:
     struct Exchange {
@@ -125,8 +140,15 @@ private:
     void save();
     void publish(Conversation next);
     void cancelListening();
-    // Sends `exchange` on the chat; its reply goes to the entry after the question.
-    void send(Exchange exchange);
+    // Sends `exchange` on the chat; its reply goes to the entry after the question. The message
+    // is `message` when given, else the question with the offer when that offer was not sent yet.
+    void send(Exchange exchange, const std::optional<QString> &message = std::nullopt);
+    // The position of the last question, or -1.
+    [[nodiscard]] qsizetype lastQuestionPosition() const;
+    // Takes the last exchange (at `question`) out of the chat's history and of what is shown
+    // after its question, with its marks and notes.
+    void dropLast(qsizetype question);
+    void updateCanChangeLast();
     void mark(qsizetype questionPosition, ExchangeMark mark);
 
     InfoNotifier &m_info;
@@ -156,4 +178,5 @@ private:
     qint64 m_conversationId = 0;
     QDateTime m_createdAt;
     QString m_digest; // primingDigest of the current priming
+    bool m_canChangeLast = false;
 };

@@ -16,6 +16,16 @@ RowLayout {
 
     spacing: 8
 
+    // Puts the last question in the field to be changed and sent again.
+    function startEditing() {
+        field.replaceText(root.chat.startEditing(field.text))
+        field.forceActiveFocus()
+        field.cursorPosition = field.length
+    }
+    function cancelEditing() {
+        field.replaceText(root.chat.cancelEditing())
+    }
+
     HintText {
         id: hintText
         info: Profile
@@ -68,6 +78,9 @@ RowLayout {
                 if (root.chat.sendsOnKey(event.key, event.modifiers)) {
                     event.accepted = true
                     field.replaceText(root.chat.submit(field.text))
+                } else if (event.key === Qt.Key_Escape && root.chat.editing) {
+                    event.accepted = true
+                    root.cancelEditing()
                 }
             }
         }

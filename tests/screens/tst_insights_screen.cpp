@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
 #include "backend_sign_in.h"
 #include "insights/hint_text.h"
@@ -242,6 +243,38 @@ private slots:
         QCOMPARE(input->property("text").toString(), QString());
         QTRY_COMPARE(input->height(), oneLine);
         QVERIFY(waitForReplyEnd());
+    }
+
+    // The last exchange's actions, pressed as a screen reader does: "Regenerate" asks the same
+    // question again in place; "Edit last question" puts it in the field, and Enter sends the
+    // changed question in place of the old one ("Cancel editing" and Escape leave it).
+    void regenerateAndEditTheLastQuestion() {
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Regenerate")));
+        typeAndSend(QStringLiteral("Rent?"));
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Regenerate"))));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Regenerate")));
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(streamRequests().size(), 2);
+        QCOMPARE(conversation()->state().size(), 3);
+        QCOMPARE(namedStartingWith(m_window->contentItem(), QStringLiteral("You: Rent?")).size(), 1);
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Edit last question"))));
+        QCOMPARE(field()->property("text").toString(), QStringLiteral("Rent?"));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Cancel editing")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(field()->property("text").toString(), QString());
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Edit last question"))));
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        typeText(QStringLiteral(" and food?"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(conversation()->state().size(), 3);
+        QCOMPARE(conversation()->state().at(1).text(), QStringLiteral("Rent and food?"));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: Rent and food?")));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("You: Rent?")));
+        QCOMPARE(conversation()->chat()->history().size(), 20);
     }
 
     // A reply with a table, an emoji short code and the same code inside a code span.
