@@ -4,7 +4,7 @@
 //      empty one (median of the runs; target: at most 150 ms above the empty one);
 //   2. saving after an exchange with 200 exchanges stored: the holder's kept conversation plus the
 //      store's write of it, one new exchange each time (median; target: at most 20 ms).
-// Prints one line per figure. Run from the build tree: bench/bench_kept_conversation
+// Prints one line per figure. Run from the build tree: bench/bench_kept_conversation [short]
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
 #include "assistant/conversation_store.h"
@@ -26,7 +26,7 @@
 
 namespace {
 constexpr int kExchanges = 200;
-constexpr int kReplyChars = 10000; // 200 replies: about 2 MB
+int kReplyChars = 10000; // 200 replies: about 2 MB; "short" on the command line: 200
 constexpr int kRuns = 7;
 
 const InfoState profile = [] {
@@ -106,6 +106,10 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QUORVANE_LOCAL_BACKEND"))
         qputenv("QUORVANE_LOCAL_BACKEND", QUORVANE_LOCAL_BACKEND_PATH);
     QGuiApplication application(argc, argv);
+    // With short replies the same number of exchanges tells the cost of the count of bubbles from
+    // the cost of laying out the long Markdown ones on screen.
+    if (application.arguments().contains(QStringLiteral("short")))
+        kReplyChars = 200;
     LocalBackend backend;
     if (!backend.start())
         return 1;
@@ -137,6 +141,18 @@ int main(int argc, char **argv) {
     std::printf("first insights frame, %d kept exchanges (%.1f MB): %.0f ms; empty: %.0f ms; "
                 "difference %.0f ms (target <= 150), median of %d\n",
                 kExchanges, bytes / 1e6, keptMs, emptyMs, keptMs - emptyMs, kRuns);
+
+    // The holder's share: reading the kept conversation and priming the chat with it, no view.
+    QList<double> restores;
+    for (int run = 0; run < kRuns; ++run) {
+        kept.restart();
+        QElapsedTimer timer;
+        timer.start();
+        (void)kept.container().conversationProvider();
+        restores << timer.nsecsElapsed() / 1e6;
+    }
+    std::printf("of which taking up the kept conversation (store read, chat primed): %.0f ms median\n",
+                median(restores));
 
     // 2. Saving after an exchange.
     kept.restart();
