@@ -124,7 +124,7 @@ struct Engine {
         });
         model = std::make_unique<GeminiModel>(&network, QStringLiteral("bench-key"),
                                               QUrl(QStringLiteral("http://bench.invalid")));
-        conversation = std::make_unique<ConversationNotifier>(*info, *model, nullptr);
+        conversation = std::make_unique<ConversationNotifier>(*info, *model, nullptr, nullptr, errors);
     }
 
     // Sends `question` and runs the event loop until its reply has ended.

@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "assistant/active_offer.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/conversation_store.h"
 #include "core/error_reporter.h"
 #include "core/logging.h"
 #include "core/singleton_source.h"
@@ -27,7 +28,10 @@ AppContainer::AppContainer(AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services) {}
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    // The holders use the conversation store until they go.
+    delete m_conversation;
+}
 
 InfoNotifier *AppContainer::infoProvider() {
     if (!m_info)
@@ -53,9 +57,12 @@ ConversationNotifier *AppContainer::conversationProvider() {
                                    [this] { return selectedDepositOfferIndex()->value(); },
                                    [this] { return creditProvider()->state(); },
                                    [this] { return selectedCreditsOfferIndex()->value(); }};
+        if (!m_conversationStore)
+            m_conversationStore = std::make_unique<ConversationStore>(m_services.store());
         m_conversation = new ConversationNotifier(
             *infoProvider(), m_services.gemini(),
-            [sources = std::move(sources)] { return activeOfferForAssistant(sources); }, this);
+            [sources = std::move(sources)] { return activeOfferForAssistant(sources); },
+            m_conversationStore.get(), m_services.errors(), this);
     }
     return m_conversation;
 }

@@ -8,6 +8,7 @@ class AppRouter;
 class AppServices;
 class AutoPlayNotifier;
 class ConversationNotifier;
+class ConversationStore;
 class CreditDomain;
 class CreditNotifier;
 class DepositDomain;
@@ -64,6 +65,7 @@ private:
     InfoNotifier *m_info = nullptr;
     PreferencesNotifier *m_preferences = nullptr;
     ConversationNotifier *m_conversation = nullptr;
+    std::unique_ptr<ConversationStore> m_conversationStore;
     SelectedOfferIndex *m_selectedDepositOfferIndex = nullptr;
     SelectedOfferIndex *m_selectedCreditsOfferIndex = nullptr;
     AutoPlayNotifier *m_autoPlay = nullptr;

@@ -4,6 +4,7 @@ quorvane_files(records
     conversation_entry.cpp conversation_entry.h
 )
 quorvane_files(services
+    conversation_store.cpp conversation_store.h
     conversation_texts.cpp conversation_texts.h
     gemini_chat.cpp gemini_chat.h
     gemini_failure.cpp gemini_failure.h

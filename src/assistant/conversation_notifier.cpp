@@ -6,22 +6,32 @@
 #include "assistant/gemini_failure.h"
 #include "assistant/gemini_model.h"
 #include "assistant/gemini_stream.h"
+#include "core/error_reporter.h"
 #include "core/logging.h"
 #include "core/singleton_source.h"
+#include "core/store_service.h"
 #include "profile/info_notifier.h"
 
+#include <QCryptographicHash>
+#include <QTimer>
+
+#include <algorithm>
+
 ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemini,
-                                           ActiveOfferSource activeOffer, QObject *parent)
+                                           ActiveOfferSource activeOffer, ConversationStore *store,
+                                           ErrorReporter &errors, QObject *parent)
     : QObject(parent)
     , m_info(info)
     , m_gemini(gemini)
     , m_activeOffer(std::move(activeOffer))
-    , m_entries(new ConversationListModel(this)) {
+    , m_entries(new ConversationListModel(this))
+    , m_store(store)
+    , m_errors(errors) {
     connect(&m_info, &InfoNotifier::stateChanged, this, [this] {
         if (!(m_info.state() == m_profile))
-            prime();
+            prime(Start::Fresh);
     });
-    prime();
+    prime(Start::Latest);
 }
 
 ConversationNotifier::~ConversationNotifier() {
@@ -32,17 +42,155 @@ ConversationNotifier *ConversationNotifier::create(QQmlEngine *, QJSEngine *) {
     return SingletonSource<ConversationNotifier>::forQml();
 }
 
-void ConversationNotifier::prime() {
+void ConversationNotifier::prime(Start start) {
     m_profile = m_info.state();
     cancelListening();
     delete m_chat; // ends whatever exchange the old chat was running
+    m_chat = nullptr;
     m_failed.clear();
     m_marks.clear();
-    m_entries->setMarks(m_marks);
     m_notes.clear();
+    m_offers.clear();
+    m_recorded.clear();
+    m_conversationId = 0;
+    m_createdAt = {};
+    m_digest = primingDigest(m_profile);
+    Conversation visible{ConversationEntry::model(ConversationTexts::greeting(m_profile))};
+    Conversation history = ConversationTexts::primingHistory(m_profile);
+    if (start == Start::Latest && m_store) {
+        try {
+            ConversationStore::Loaded loaded = m_store->loadLatest();
+            if (loaded.setAside > 0) // said once the window listens
+                QTimer::singleShot(0, this, [this] {
+                    m_errors.report(lcAssistant(),
+                                    QStringLiteral("damaged kept conversation records were set aside"),
+                                    setAsideNotice());
+                });
+            if (loaded.conversation && loaded.conversation->profileDigest == m_digest)
+                restore(*loaded.conversation, visible, history);
+        } catch (const StoreError &e) {
+            m_errors.report(lcAssistant(),
+                            QStringLiteral("reading the kept conversation failed: ") +
+                                QString::fromUtf8(e.what()),
+                            tr("The last conversation could not be read; a new one starts."));
+        }
+    }
+    m_entries->setMarks(m_marks);
     m_entries->setNotes(m_notes);
-    m_chat = m_gemini.startChat(ConversationTexts::primingHistory(m_profile), this);
-    publish({ConversationEntry::model(ConversationTexts::greeting(m_profile))});
+    m_chat = m_gemini.startChat(history, this);
+    publish(std::move(visible));
+}
+
+void ConversationNotifier::restore(const KeptConversation &kept, Conversation &visible,
+                                   Conversation &history) {
+    for (const KeptExchange &e : kept.exchanges) {
+        const qsizetype question = visible.size();
+        visible.append(ConversationEntry::user(e.question));
+        if (e.reply)
+            visible.append(ConversationEntry::model(*e.reply));
+        if (e.message) {
+            history.append(ConversationEntry::user(*e.message));
+            history.append(ConversationEntry::model(e.historyReply()));
+            m_recorded.insert(question, {*e.message, e.historyReply()});
+        }
+        std::optional<OfferForAssistant> offer;
+        if (!e.offerId.isEmpty()) {
+            offer = OfferForAssistant{e.offerId, e.offerText};
+            m_offers.insert(question, *offer);
+        }
+        if (e.mark == QLatin1String("stopped")) {
+            m_marks.insert(question, {ExchangeMark::Kind::Stopped, {}});
+        } else if (e.mark == QLatin1String("failed")) {
+            m_marks.insert(question, {ExchangeMark::Kind::Failed, e.failureText});
+            m_failed.insert(question, {question, e.question, offer});
+        }
+        if (!e.note.isEmpty())
+            m_notes.insert(question, e.note);
+    }
+    m_sentOfferIds = QSet<QString>(kept.sentOfferIds.cbegin(), kept.sentOfferIds.cend());
+    m_conversationId = kept.id;
+    m_createdAt = kept.createdAt;
+}
+
+KeptConversation ConversationNotifier::kept() const {
+    KeptConversation k;
+    k.id = m_conversationId;
+    k.createdAt = m_createdAt;
+    k.profileDigest = m_digest;
+    k.sentOfferIds = QStringList(m_sentOfferIds.cbegin(), m_sentOfferIds.cend());
+    k.sentOfferIds.sort();
+    const qsizetype listened = replying() ? m_exchange.questionPosition : -1;
+    for (qsizetype p = 1; p < m_state.size(); ++p) {
+        if (m_state.at(p).role != QLatin1String("user"))
+            continue;
+        if (p == listened)
+            break; // kept once it ends
+        KeptExchange e;
+        e.question = m_state.at(p).text();
+        if (p + 1 < m_state.size() && m_state.at(p + 1).role != QLatin1String("user"))
+            e.reply = m_state.at(p + 1).text();
+        if (const auto offer = m_offers.constFind(p); offer != m_offers.constEnd()) {
+            e.offerId = offer->id;
+            e.offerText = offer->textForm;
+        }
+        if (const auto recorded = m_recorded.constFind(p); recorded != m_recorded.constEnd()) {
+            e.message = recorded->message;
+            if (recorded->reply != e.reply.value_or(QString()))
+                e.serviceReply = recorded->reply;
+        }
+        if (const auto mark = m_marks.constFind(p); mark != m_marks.constEnd()) {
+            e.mark = mark->kind == ExchangeMark::Kind::Stopped ? QStringLiteral("stopped")
+                                                               : QStringLiteral("failed");
+            e.failureText = mark->failureText;
+        }
+        e.note = m_notes.value(p);
+        k.exchanges << std::move(e);
+    }
+    if (!k.exchanges.isEmpty())
+        k.title = ConversationStore::titleFor(k.exchanges.first().question);
+    return k;
+}
+
+void ConversationNotifier::save() {
+    if (!m_store)
+        return;
+    KeptConversation k = kept();
+    if (k.exchanges.isEmpty() && m_conversationId == 0)
+        return; // nothing to keep yet
+    try {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (m_conversationId == 0) {
+            m_conversationId = m_store->newId();
+            m_createdAt = now;
+            k.id = m_conversationId;
+            k.createdAt = now;
+        }
+        k.updatedAt = now;
+        m_store->save(k);
+    } catch (const StoreError &e) {
+        m_errors.report(lcAssistant(),
+                        QStringLiteral("saving the conversation failed: ") + QString::fromUtf8(e.what()),
+                        saveFailedNotice());
+    }
+}
+
+QString ConversationNotifier::primingDigest(const InfoState &profile) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ConversationEntry &entry : ConversationTexts::primingHistory(profile)) {
+        const QByteArray text = entry.text().toUtf8();
+        const qint64 size = text.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+        hash.addData(text);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString ConversationNotifier::setAsideNotice() {
+    return tr("A saved conversation was damaged; it was set aside.");
+}
+
+QString ConversationNotifier::saveFailedNotice() {
+    return tr("The conversation could not be saved.");
 }
 
 void ConversationNotifier::sendMessage(const QString &question) {
@@ -55,19 +203,42 @@ void ConversationNotifier::sendMessage(const QString &question) {
     send({m_state.size() - 1, question, offer});
 }
 
-void ConversationNotifier::send(Exchange exchange) {
-    const bool attachOffer = exchange.offer && !m_sentOfferIds.contains(exchange.offer->id);
-    if (!attachOffer)
-        exchange.offer.reset();
-    const QString message =
-        attachOffer ? ConversationTexts::questionWithOffer(exchange.question, exchange.offer->textForm)
-                    : exchange.question;
+void ConversationNotifier::send(Exchange exchange, const std::optional<QString> &fixedMessage) {
+    QString message;
+    if (fixedMessage) {
+        message = *fixedMessage;
+    } else {
+        const bool attachOffer = exchange.offer && !m_sentOfferIds.contains(exchange.offer->id);
+        if (!attachOffer)
+            exchange.offer.reset();
+        message = attachOffer
+                      ? ConversationTexts::questionWithOffer(exchange.question, exchange.offer->textForm)
+                      : exchange.question;
+    }
     const qsizetype replyPosition = exchange.questionPosition + 1;
+    const qsizetype question = exchange.questionPosition;
+    if (exchange.offer)
+        m_offers.insert(question, *exchange.offer);
+    else
+        m_offers.remove(question);
 
     cancelListening();
+    GeminiChat *chat = m_chat;
     GeminiStream *stream = m_chat->sendMessageStream(ConversationEntry::user(message));
     m_stream = stream;
     m_exchange = exchange;
+    // The chat has just put the exchange in its history (it hears the end first); kept from
+    // there, also when the reply is no longer listened to.
+    connect(stream, &GeminiStream::finished, this, [this, chat, stream, question] {
+        if (chat != m_chat || chat->history().size() < 2)
+            return;
+        const Conversation &history = chat->history();
+        m_recorded.insert(question, {history.at(history.size() - 2).text(), history.last().text()});
+        if (stream != m_stream)
+            save(); // the listened reply is saved when its listening ends
+        updateCanChangeLast();
+    });
+    connect(stream, &GeminiStream::failed, this, [this] { updateCanChangeLast(); });
     // The request goes on with a model that replaced the one the service no longer offers.
     m_listening << connect(stream, &GeminiStream::modelChanged, this, [this](const QString &shownName) {
         m_notes.insert(m_exchange.questionPosition, modelChangeNote(shownName));
@@ -83,6 +254,7 @@ void ConversationNotifier::send(Exchange exchange) {
         cancelListening();
         if (offer)
             m_sentOfferIds.insert(offer->id);
+        save();
         emit replyEnded(true);
     });
     m_listening << connect(stream, &GeminiStream::failed, this, [this](const Failure &failure) {
@@ -91,9 +263,11 @@ void ConversationNotifier::send(Exchange exchange) {
         qCWarning(lcAssistant).noquote() << "the assistant's reply failed:" << failure.message;
         m_failed.insert(failed.questionPosition, failed);
         mark(failed.questionPosition, {ExchangeMark::Kind::Failed, failureInPlainWords(failure)});
+        save();
         emit replyEnded(false);
     });
     emit replyingChanged();
+    updateCanChangeLast();
 }
 
 void ConversationNotifier::stop() {
@@ -104,6 +278,7 @@ void ConversationNotifier::stop() {
         m_chat->cancel(m_stream);
     cancelListening();
     mark(question, {ExchangeMark::Kind::Stopped, {}});
+    save();
     emit replyEnded(false);
 }
 
@@ -119,6 +294,71 @@ bool ConversationNotifier::retry(int row) {
     m_entries->setMarks(m_marks);
     publish(m_state.first(question + 1)); // the partial reply makes room for the new one
     send(exchange);
+    return true;
+}
+
+qsizetype ConversationNotifier::lastQuestionPosition() const {
+    for (qsizetype p = m_state.size() - 1; p > 0; --p) {
+        if (m_state.at(p).role == QLatin1String("user"))
+            return p;
+    }
+    return -1;
+}
+
+bool ConversationNotifier::canChangeLast() const {
+    return m_chat && !replying() && m_chat->pendingCount() == 0 && lastQuestionPosition() > 0;
+}
+
+QString ConversationNotifier::lastQuestion() const {
+    const qsizetype question = lastQuestionPosition();
+    return question > 0 ? m_state.at(question).text() : QString();
+}
+
+void ConversationNotifier::updateCanChangeLast() {
+    const bool can = canChangeLast();
+    if (can == m_canChangeLast)
+        return;
+    m_canChangeLast = can;
+    emit canChangeLastChanged();
+}
+
+void ConversationNotifier::dropLast(qsizetype question) {
+    if (m_recorded.remove(question))
+        m_chat->removeLastExchange(ConversationTexts::primingHistory(m_profile).size());
+    m_failed.remove(question);
+    m_marks.remove(question);
+    m_entries->setMarks(m_marks);
+    m_notes.remove(question);
+    m_entries->setNotes(m_notes);
+}
+
+bool ConversationNotifier::regenerate() {
+    if (!canChangeLast())
+        return false;
+    const qsizetype question = lastQuestionPosition();
+    const std::optional<OfferForAssistant> offer =
+        m_offers.contains(question) ? std::optional(m_offers.value(question)) : std::nullopt;
+    const QString text = m_state.at(question).text();
+    const QString message = m_recorded.contains(question) ? m_recorded.value(question).message
+                            : offer ? ConversationTexts::questionWithOffer(text, offer->textForm)
+                                    : text;
+    dropLast(question);
+    publish(m_state.first(question + 1));
+    send({question, text, offer}, message);
+    return true;
+}
+
+bool ConversationNotifier::editLast(const QString &text) {
+    if (!canChangeLast() || text.isEmpty())
+        return false;
+    const qsizetype question = lastQuestionPosition();
+    const std::optional<OfferForAssistant> offer =
+        m_offers.contains(question) ? std::optional(m_offers.value(question)) : std::nullopt;
+    dropLast(question);
+    Conversation next = m_state.first(question);
+    next.append(ConversationEntry::user(text));
+    publish(std::move(next));
+    send({question, text, offer}, offer ? ConversationTexts::questionWithOffer(text, offer->textForm) : text);
     return true;
 }
 
@@ -155,6 +395,7 @@ void ConversationNotifier::publish(Conversation next) {
     m_state = std::move(next);
     m_entries->setEntries(m_state);
     emit stateChanged();
+    updateCanChangeLast();
 }
 
 void ConversationNotifier::cancelListening() {
@@ -165,4 +406,5 @@ void ConversationNotifier::cancelListening() {
     m_stream.clear();
     if (wasReplying)
         emit replyingChanged();
+    updateCanChangeLast();
 }

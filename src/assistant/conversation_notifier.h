@@ -2,6 +2,7 @@
 
 #include "assistant/conversation_entry.h"
 #include "assistant/conversation_list_model.h"
+#include "assistant/conversation_store.h"
 #include "core/result.h"
 #include "profile/info.h"
 
@@ -13,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class ConversationStore;
+class ErrorReporter;
 class GeminiChat;
 class GeminiStream;
 class GeminiModel;
@@ -33,6 +36,11 @@ struct OfferForAssistant {
 // Priming runs when the holder is made and on every change of the profile: a new model chat with
 // the eighteen priming turns replaces the old one and the reply being listened to is dropped.
 // Offer ids already sent survive priming.
+// With a ConversationStore, the conversation is kept: after each exchange that completed, was
+// stopped or failed, the visible exchanges and the chat's history turns are saved, and the holder
+// starts on the conversation saved last, its chat primed from the current profile and followed by
+// the kept turns. A conversation last continued with another profile is not taken up at start: a
+// profile change starts a new conversation and keeps the old one.
 class ConversationNotifier : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Assistant)
@@ -42,12 +50,18 @@ class ConversationNotifier : public QObject {
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
     // A reply is being listened to: from sending a question until its stream ends or is stopped.
     Q_PROPERTY(bool replying READ replying NOTIFY replyingChanged)
+    // The last exchange may be asked again (regenerate) or replaced (editLast): there is one, and
+    // the chat is not busy with any exchange.
+    Q_PROPERTY(bool canChangeLast READ canChangeLast NOTIFY canChangeLastChanged)
+    // The last question as typed; empty when there is none.
+    Q_PROPERTY(QString lastQuestion READ lastQuestion NOTIFY stateChanged)
 public:
     // Returns the offer selected in the insights carousel, if any; read once per question.
     using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
 
+    // `store` may be null: nothing is kept. Failures to keep go to `errors`.
     ConversationNotifier(InfoNotifier &info, GeminiModel &gemini, ActiveOfferSource activeOffer,
-                         QObject *parent = nullptr);
+                         ConversationStore *store, ErrorReporter &errors, QObject *parent = nullptr);
     ~ConversationNotifier() override;
     // The conversation of the current run (see SingletonSource).
     static ConversationNotifier *create(QQmlEngine *, QJSEngine *);
@@ -72,12 +86,31 @@ public:
     // went with the question goes again unless it was recorded as sent meanwhile. Only the last
     // exchange can be retried; false when `row` is not a failed last exchange.
     Q_INVOKABLE bool retry(int row);
+    // Asks the last question again: the same message as sent (the offer text included) replaces
+    // the last exchange, whose turns leave the chat's history. False when !canChangeLast().
+    Q_INVOKABLE bool regenerate();
+    // Replaces the last question by `question` and sends it (with the offer the replaced message
+    // carried, if any); the replaced exchange leaves the chat's history. False when
+    // !canChangeLast() or `question` is empty.
+    Q_INVOKABLE bool editLast(const QString &question);
+    [[nodiscard]] bool canChangeLast() const;
+    [[nodiscard]] QString lastQuestion() const;
 
     [[nodiscard]] bool replying() const { return !m_listening.isEmpty(); }
     // A failure as the chat tells the user about it, in plain words.
     [[nodiscard]] static QString failureInPlainWords(const Failure &failure);
     // The note shown above the reply that a replacement model answered first; never sent.
     [[nodiscard]] static QString modelChangeNote(const QString &shownName);
+    // The notice after damaged records of kept conversations were set aside.
+    [[nodiscard]] static QString setAsideNotice();
+    // The notice after the conversation could not be saved.
+    [[nodiscard]] static QString saveFailedNotice();
+    // The id of the kept conversation shown; 0 until its first exchange is saved.
+    [[nodiscard]] qint64 conversationId() const { return m_conversationId; }
+    // The conversation as it would be kept now: every exchange but the one being listened to.
+    [[nodiscard]] KeptConversation kept() const;
+    // A digest of the priming built from `profile`: equal digests, equal priming.
+    [[nodiscard]] static QString primingDigest(const InfoState &profile);
 
     // `conversation` with a reply chunk applied at `position`: the entry there grows by the
     // chunk's text, or the chunk's first candidate becomes that entry.
@@ -89,6 +122,7 @@ signals:
     // The reply listened to has ended; `completed`: without error.
     void replyEnded(bool completed);
     void replyingChanged();
+    void canChangeLastChanged();
 
 private:
     struct Exchange {
@@ -96,11 +130,25 @@ private:
         QString question;
         std::optional<OfferForAssistant> offer; // attached to the message as sent
     };
-    void prime();
+    enum class Start { Fresh, Latest };
+    // Opens a new chat primed from the current profile; Latest: continues the conversation kept
+    // last, when it was continued with the same priming.
+    void prime(Start start);
+    // Takes up `kept`: the visible exchanges, their marks and notes, the chat's turns.
+    void restore(const KeptConversation &kept, Conversation &visible, Conversation &history);
+    // Saves the conversation as kept() gives it (when it has an exchange).
+    void save();
     void publish(Conversation next);
     void cancelListening();
-    // Sends `exchange` on the chat; its reply goes to the entry after the question.
-    void send(Exchange exchange);
+    // Sends `exchange` on the chat; its reply goes to the entry after the question. The message
+    // is `message` when given, else the question with the offer when that offer was not sent yet.
+    void send(Exchange exchange, const std::optional<QString> &message = std::nullopt);
+    // The position of the last question, or -1.
+    [[nodiscard]] qsizetype lastQuestionPosition() const;
+    // Takes the last exchange (at `question`) out of the chat's history and of what is shown
+    // after its question, with its marks and notes.
+    void dropLast(qsizetype question);
+    void updateCanChangeLast();
     void mark(qsizetype questionPosition, ExchangeMark mark);
 
     InfoNotifier &m_info;
@@ -117,4 +165,18 @@ private:
     QHash<qsizetype, Exchange> m_failed;        // failed exchanges by question position
     QHash<qsizetype, ExchangeMark> m_marks;     // stopped and failed exchanges
     QHash<qsizetype, QString> m_notes;          // notes by question position
+    // Offers attached to the message of the question at a position.
+    QHash<qsizetype, OfferForAssistant> m_offers;
+    // The turn pair the chat's history holds for the question at a position.
+    struct Recorded {
+        QString message;
+        QString reply;
+    };
+    QHash<qsizetype, Recorded> m_recorded;
+    ConversationStore *m_store;
+    ErrorReporter &m_errors;
+    qint64 m_conversationId = 0;
+    QDateTime m_createdAt;
+    QString m_digest; // primingDigest of the current priming
+    bool m_canChangeLast = false;
 };

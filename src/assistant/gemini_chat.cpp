@@ -40,6 +40,13 @@ void GeminiChat::cancel(GeminiStream *stream) {
     }
 }
 
+bool GeminiChat::removeLastExchange(qsizetype keep) {
+    if (!m_queue.isEmpty() || m_history.size() < keep + 2)
+        return false;
+    m_history.resize(m_history.size() - 2);
+    return true;
+}
+
 void GeminiChat::startNext() {
     if (m_queue.isEmpty())
         return;

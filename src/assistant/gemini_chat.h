@@ -28,6 +28,9 @@ public:
     // Ends the exchange of `stream` without recording it: a running request is aborted and the
     // next queued one starts; a queued one is dropped. The stream emits nothing more.
     void cancel(GeminiStream *stream);
+    // Drops the history's last exchange (message and reply) when no exchange is under way and the
+    // history holds more than `keep` turns. Returns whether it did.
+    bool removeLastExchange(qsizetype keep);
 
 private:
     struct Exchange {

@@ -155,6 +155,14 @@ constexpr const char *migrations[] = {
     // 1 -> 2: the assistant's model, chosen when the one it was set up with is no longer offered.
     R"(CREATE TABLE IF NOT EXISTS "AssistantModelChoice" ("id" INTEGER PRIMARY KEY NOT NULL, "name" TEXT,
            "displayName" TEXT, "replacedName" TEXT, "chosenAt" TEXT);)",
+    // 2 -> 3: kept assistant conversations, their exchanges, and the records set aside as damaged.
+    R"(CREATE TABLE IF NOT EXISTS "Conversation" ("id" INTEGER PRIMARY KEY NOT NULL, "title" TEXT,
+           "createdAt" TEXT, "updatedAt" TEXT, "sentOfferIds" TEXT, "profileDigest" TEXT);
+       CREATE TABLE IF NOT EXISTS "ConversationExchange" ("id" INTEGER PRIMARY KEY NOT NULL,
+           "question" TEXT, "reply" TEXT, "offerId" TEXT, "offerText" TEXT, "message" TEXT,
+           "serviceReply" TEXT, "mark" TEXT, "failureText" TEXT, "note" TEXT);
+       CREATE TABLE IF NOT EXISTS "SetAsideRecord" ("id" INTEGER PRIMARY KEY NOT NULL, "collection" TEXT,
+           "recordKey" INTEGER, "content" TEXT, "reason" TEXT, "setAsideAt" TEXT);)",
 };
 static_assert(std::size(migrations) == StoreService::schemaVersion, "one migration step per version");
 
@@ -204,9 +212,55 @@ const CollectionLayout &CollectionLayout::assistantModelChoice() {
     return layout;
 }
 
+// One kept assistant conversation. title: its first question, shortened; createdAt/updatedAt:
+// ISO 8601 in UTC; sentOfferIds: JSON array of the offer ids whose text form went out in it;
+// profileDigest: digest of the priming the conversation was last continued with.
+const CollectionLayout &CollectionLayout::conversation() {
+    static const CollectionLayout layout{"Conversation",
+                                         {{"id", Type::Integer},
+                                          {"title", Type::Text},
+                                          {"createdAt", Type::Text},
+                                          {"updatedAt", Type::Text},
+                                          {"sentOfferIds", Type::Text},
+                                          {"profileDigest", Type::Text}}};
+    return layout;
+}
+
+// One exchange of a kept conversation, keyed by conversation and position (see
+// ConversationStore). message/serviceReply: the turn pair as the service chat's history holds it;
+// absent when the exchange is not in that history (serviceReply also when it equals reply).
+const CollectionLayout &CollectionLayout::conversationExchange() {
+    static const CollectionLayout layout{"ConversationExchange",
+                                         {{"id", Type::Integer},
+                                          {"question", Type::Text},
+                                          {"reply", Type::Text},
+                                          {"offerId", Type::Text},
+                                          {"offerText", Type::Text},
+                                          {"message", Type::Text},
+                                          {"serviceReply", Type::Text},
+                                          {"mark", Type::Text},
+                                          {"failureText", Type::Text},
+                                          {"note", Type::Text}}};
+    return layout;
+}
+
+// A record taken out of its collection because it could not be read: its collection, its key,
+// its stored values as a JSON object, why, and when (ISO 8601, UTC).
+const CollectionLayout &CollectionLayout::setAsideRecord() {
+    static const CollectionLayout layout{"SetAsideRecord",
+                                         {{"id", Type::Integer},
+                                          {"collection", Type::Text},
+                                          {"recordKey", Type::Integer},
+                                          {"content", Type::Text},
+                                          {"reason", Type::Text},
+                                          {"setAsideAt", Type::Text}}};
+    return layout;
+}
+
 const std::vector<const CollectionLayout *> &CollectionLayout::all() {
-    static const std::vector<const CollectionLayout *> layouts{&infoState(), &preferencesState(),
-                                                               &assistantModelChoice()};
+    static const std::vector<const CollectionLayout *> layouts{
+        &infoState(),    &preferencesState(),     &assistantModelChoice(),
+        &conversation(), &conversationExchange(), &setAsideRecord()};
     return layouts;
 }
 
@@ -423,42 +477,34 @@ void StoreService::exec(const char *sql) {
     }
 }
 
-std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qint64 key) const {
-    requireOpen();
-    if (!hasColumn(layout.name, layout.properties[0].name))
-        return std::nullopt; // no such collection in this file
+QByteArray StoreService::selectColumns(const CollectionLayout &layout) const {
     QByteArray sql = "SELECT ";
     for (size_t i = 0; i < layout.properties.size(); ++i) {
         const char *column = layout.properties[i].name;
         sql += (i ? ", " : "") + (hasColumn(layout.name, column) ? quoted(column) : QByteArray("NULL"));
     }
-    sql += " FROM " + quoted(layout.name) + " WHERE " + quoted(layout.properties[0].name) + " = ?1";
-    Statement stmt(m_db, sql);
-    sqlite3_bind_int64(stmt.get(), 1, key);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_DONE)
-        return std::nullopt;
-    if (rc != SQLITE_ROW)
-        raise(QStringLiteral("Could not read from the local store"));
+    return sql + " FROM " + quoted(layout.name);
+}
 
+StoredRecord StoreService::readRow(const CollectionLayout &layout, sqlite3_stmt *stmt) {
     std::vector<QVariant> values;
     values.reserve(layout.properties.size());
     Revision revision;
     for (int i = 0; i < int(layout.properties.size()); ++i) {
-        if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
+        if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
             values.emplace_back();
             revision.addNull();
             continue;
         }
         const Type type = layout.properties[size_t(i)].type;
         if (type == Type::Text) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
-            const int size = sqlite3_column_bytes(stmt.get(), i);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            const int size = sqlite3_column_bytes(stmt, i);
             values.emplace_back(QString::fromUtf8(text, size));
             revision.addText(text, size);
             continue;
         }
-        const qint64 number = sqlite3_column_int64(stmt.get(), i);
+        const qint64 number = sqlite3_column_int64(stmt, i);
         revision.addInteger(number);
         switch (type) {
         case Type::Integer:
@@ -475,6 +521,88 @@ std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qi
         }
     }
     return StoredRecord(QString::fromLatin1(layout.name), std::move(values), revision.result());
+}
+
+std::optional<StoredRecord> StoreService::get(const CollectionLayout &layout, qint64 key) const {
+    requireOpen();
+    if (!hasColumn(layout.name, layout.properties[0].name))
+        return std::nullopt; // no such collection in this file
+    Statement stmt(m_db, selectColumns(layout) + " WHERE " + quoted(layout.properties[0].name) + " = ?1");
+    sqlite3_bind_int64(stmt.get(), 1, key);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        raise(QStringLiteral("Could not read from the local store"));
+    return readRow(layout, stmt.get());
+}
+
+QList<StoredRecord> StoreService::getRange(const CollectionLayout &layout, qint64 from, qint64 to) const {
+    requireOpen();
+    QList<StoredRecord> records;
+    if (!hasColumn(layout.name, layout.properties[0].name))
+        return records;
+    const QByteArray key = quoted(layout.properties[0].name);
+    Statement stmt(m_db,
+                   selectColumns(layout) + " WHERE " + key + " >= ?1 AND " + key + " < ?2 ORDER BY " + key);
+    sqlite3_bind_int64(stmt.get(), 1, from);
+    sqlite3_bind_int64(stmt.get(), 2, to);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        records.append(readRow(layout, stmt.get()));
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Could not read from the local store"));
+    return records;
+}
+
+std::optional<qint64> StoreService::lastKey(const CollectionLayout &layout) const {
+    requireOpen();
+    if (!hasColumn(layout.name, layout.properties[0].name))
+        return std::nullopt;
+    const QByteArray key = quoted(layout.properties[0].name);
+    Statement stmt(m_db, "SELECT max(" + key + ") FROM " + quoted(layout.name));
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+        raise(QStringLiteral("Could not read from the local store"));
+    if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(stmt.get(), 0);
+}
+
+void StoreBatch::put(const CollectionLayout &layout, StoredRecord record) {
+    m_steps.push_back({&layout, std::move(record), 0, 0});
+}
+
+void StoreBatch::removeRange(const CollectionLayout &layout, qint64 from, qint64 to) {
+    m_steps.push_back({&layout, std::nullopt, from, to});
+}
+
+void StoreService::apply(const StoreBatch &batch) {
+    requireOpen();
+    if (m_newerVersion)
+        throw StoreError("The local store was written by a newer version of Quorvane and is not changed",
+                         Kind::NewerVersion);
+    if (batch.isEmpty())
+        return;
+    exec("BEGIN IMMEDIATE");
+    try {
+        for (const StoreBatch::Step &step : batch.steps()) {
+            if (step.record) {
+                (void)writeRecord(*step.layout, *step.record);
+                continue;
+            }
+            const QByteArray key = quoted(step.layout->properties[0].name);
+            Statement stmt(m_db, "DELETE FROM " + quoted(step.layout->name) + " WHERE " + key +
+                                     " >= ?1 AND " + key + " < ?2");
+            sqlite3_bind_int64(stmt.get(), 1, step.from);
+            sqlite3_bind_int64(stmt.get(), 2, step.to);
+            if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+                raise(QStringLiteral("Could not remove from the local store"));
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void StoreService::put(const CollectionLayout &layout, const StoredRecord &record) {

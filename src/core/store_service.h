@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Failure of the local store: not opened, cannot be opened, or a read or write that failed.
 // `kind` tells the causes apart that the user can act on.
@@ -70,12 +72,35 @@ struct CollectionLayout {
     static const CollectionLayout &infoState();            // "InfoState"
     static const CollectionLayout &preferencesState();     // "PreferencesState"
     static const CollectionLayout &assistantModelChoice(); // "AssistantModelChoice"
+    static const CollectionLayout &conversation();         // "Conversation"
+    static const CollectionLayout &conversationExchange(); // "ConversationExchange"
+    static const CollectionLayout &setAsideRecord();       // "SetAsideRecord"
     // Every collection of this version, in the order they were introduced.
     static const std::vector<const CollectionLayout *> &all();
 };
 
+// Writes that land together: puts and removals of key ranges, applied in order in one
+// transaction by StoreService::apply().
+class StoreBatch {
+public:
+    struct Step {
+        const CollectionLayout *layout;
+        std::optional<StoredRecord> record; // a put; nothing: remove the keys in [from, to)
+        qint64 from;
+        qint64 to;
+    };
+    void put(const CollectionLayout &layout, StoredRecord record);
+    void removeRange(const CollectionLayout &layout, qint64 from, qint64 to);
+    [[nodiscard]] bool isEmpty() const { return m_steps.empty(); }
+    [[nodiscard]] const std::vector<Step> &steps() const { return m_steps; }
+
+private:
+    std::vector<Step> m_steps;
+};
+
 // The embedded local store: one SQLite file for the instance "default" in the user's documents
-// directory, holding the collections "InfoState", "PreferencesState" and "AssistantModelChoice".
+// directory, holding the collections "InfoState", "PreferencesState", "AssistantModelChoice",
+// "Conversation", "ConversationExchange" and "SetAsideRecord".
 // Opened once and kept open; every write is one durable transaction (WAL, synchronous=FULL).
 // The folder is private to the user (0700) and the file and its -wal/-shm side files are 0600.
 // A write updates only the columns this version knows, so columns added by a newer version keep
@@ -88,7 +113,8 @@ public:
     //   0: InfoState and PreferencesState, before the version was recorded
     //   1: the same tables, version recorded
     //   2: AssistantModelChoice added
-    static constexpr int schemaVersion = 2;
+    //   3: Conversation, ConversationExchange and SetAsideRecord added
+    static constexpr int schemaVersion = 3;
 
     StoreService() = default;
     ~StoreService();
@@ -118,6 +144,13 @@ public:
 
     // Record by key, or nothing. Throws StoreError when not initialised or on a read failure.
     [[nodiscard]] std::optional<StoredRecord> get(const CollectionLayout &layout, qint64 key) const;
+    // The records whose keys lie in [from, to), in key order. Throws as get() does.
+    [[nodiscard]] QList<StoredRecord> getRange(const CollectionLayout &layout, qint64 from, qint64 to) const;
+    // The highest key of the collection, or nothing when it is empty.
+    [[nodiscard]] std::optional<qint64> lastKey(const CollectionLayout &layout) const;
+    // Applies every step of `batch` in one write transaction, durable when this returns; on a
+    // failure none of them is applied. Throws as put() does.
+    void apply(const StoreBatch &batch);
     // Inserts or replaces the record under its key in one write transaction that is durable when
     // this returns. Throws StoreError when not initialised or when the write fails.
     void put(const CollectionLayout &layout, const StoredRecord &record);
@@ -151,6 +184,9 @@ private:
     void migrate(int version);
     void checkColumns();
     [[nodiscard]] bool hasColumn(const char *collection, const char *column) const;
+    // "SELECT <the layout's columns> FROM <collection>"; a column the file lacks reads as NULL.
+    [[nodiscard]] QByteArray selectColumns(const CollectionLayout &layout) const;
+    [[nodiscard]] static StoredRecord readRow(const CollectionLayout &layout, sqlite3_stmt *stmt);
     [[noreturn]] void raise(const QString &what) const;
     // The INSERT ... ON CONFLICT of `record`, inside a transaction the caller opened; returns the
     // written values' revision.

@@ -106,7 +106,44 @@ ColumnLayout {
         }
     }
 
+    // The last exchange: ask it again, or change its question and send that instead.
+    RowLayout {
+        Layout.fillWidth: true
+        visible: Assistant.canChangeLast || insightChat.editing
+        spacing: 8
+
+        QvSmallText {
+            Layout.fillWidth: true
+            visible: insightChat.editing
+            text: qsTr("Editing your last question: Enter sends it in place of the old one.")
+            elide: Text.ElideRight
+        }
+        Item {
+            Layout.fillWidth: true
+            visible: !insightChat.editing
+        }
+        QvOutlinedButton {
+            visible: !insightChat.editing
+            text: qsTr("Regenerate")
+            leadingIcon: "refresh"
+            onClicked: insightChat.regenerate()
+        }
+        QvOutlinedButton {
+            visible: !insightChat.editing
+            text: qsTr("Edit last question")
+            leadingIcon: "edit"
+            onClicked: input.startEditing()
+        }
+        QvOutlinedButton {
+            visible: insightChat.editing
+            text: qsTr("Cancel editing")
+            leadingIcon: "close"
+            onClicked: input.cancelEditing()
+        }
+    }
+
     ChatInputRow {
+        id: input
         Layout.fillWidth: true
         chat: insightChat
     }

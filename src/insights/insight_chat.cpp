@@ -9,7 +9,15 @@
 void InsightChat::setConversation(ConversationNotifier *conversation) {
     if (m_conversation == conversation)
         return;
+    if (m_conversation)
+        m_conversation->disconnect(this);
     m_conversation = conversation;
+    // A conversation that starts again (a profile change) or is busy ends an edit.
+    if (m_conversation)
+        connect(m_conversation, &ConversationNotifier::canChangeLastChanged, this, [this] {
+            if (!m_conversation->canChangeLast() && !m_conversation->replying())
+                setEditing(false);
+        });
     emit conversationChanged();
 }
 
@@ -23,6 +31,13 @@ void InsightChat::setAutoPlay(AutoPlayNotifier *autoPlay) {
 QString InsightChat::submit(const QString &text) {
     if (text.isEmpty() || !m_conversation)
         return text;
+    if (m_editing) {
+        if (!m_conversation->editLast(text))
+            return text;
+        setEditing(false);
+        followLatest();
+        return {};
+    }
     m_conversation->sendMessage(text);
     followLatest();
     return {};
@@ -34,6 +49,34 @@ QString InsightChat::sendOrStop(const QString &text) {
         return text;
     }
     return submit(text);
+}
+
+QString InsightChat::startEditing(const QString &current) {
+    if (!m_conversation || !m_conversation->canChangeLast())
+        return current;
+    setEditing(true);
+    return m_conversation->lastQuestion();
+}
+
+QString InsightChat::cancelEditing() {
+    setEditing(false);
+    return {};
+}
+
+void InsightChat::regenerate() {
+    if (m_conversation && m_conversation->regenerate())
+        followLatest();
+}
+
+void InsightChat::setEditing(bool editing) {
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    emit editingChanged();
+}
+
+bool InsightChat::sendsOnKey(int key, int modifiers) const {
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
 }
 
 void InsightChat::edited() {

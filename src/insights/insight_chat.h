@@ -21,6 +21,8 @@ class InsightChat : public QObject {
     // The view keeps the newest entry in view: true at first, false once the user scrolled away
     // from the end, true again after scrolling back to the end, "Jump to latest" or a send.
     Q_PROPERTY(bool following READ following NOTIFY followingChanged)
+    // The field holds a new text for the last question: the next submit replaces that question.
+    Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
 public:
     using QObject::QObject;
 
@@ -29,13 +31,25 @@ public:
     [[nodiscard]] AutoPlayNotifier *autoPlay() const { return m_autoPlay; }
     void setAutoPlay(AutoPlayNotifier *autoPlay);
     [[nodiscard]] bool following() const { return m_following; }
+    [[nodiscard]] bool editing() const { return m_editing; }
 
     // Submits the field's text: an empty text is ignored, any other (spaces included) is sent as
-    // it is. Returns what the field holds afterwards: empty after a send, else `text`.
+    // it is, while editing in place of the last question. Returns what the field holds
+    // afterwards: empty after a send, else `text`.
     Q_INVOKABLE QString submit(const QString &text);
     // The send button: stops the reply while one arrives, otherwise submits. Returns the field's
     // text afterwards.
     Q_INVOKABLE QString sendOrStop(const QString &text);
+    // Whether the key sends the field's text: Return or Enter without Shift (with Shift the field
+    // gets a new line).
+    Q_INVOKABLE bool sendsOnKey(int key, int modifiers) const;
+    // Starts editing the last question; returns the text the field takes (that question), or
+    // `current` when the last exchange cannot be changed.
+    Q_INVOKABLE QString startEditing(const QString &current);
+    // Leaves editing; returns the text the field takes (empty).
+    Q_INVOKABLE QString cancelEditing();
+    // Asks the last question again.
+    Q_INVOKABLE void regenerate();
     // The user changed the field's text.
     Q_INVOKABLE void edited();
     // Puts `markdown` on the clipboard.
@@ -54,12 +68,15 @@ signals:
     void conversationChanged();
     void autoPlayChanged();
     void followingChanged();
+    void editingChanged();
 
 private:
     void setFollowing(bool following);
+    void setEditing(bool editing);
 
     QPointer<ConversationNotifier> m_conversation;
     QPointer<AutoPlayNotifier> m_autoPlay;
     bool m_following = true;
     bool m_userMoving = false;
+    bool m_editing = false;
 };

@@ -2,6 +2,7 @@
 #include "assistant/active_offer.h"
 #include "assistant/conversation_list_model.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/conversation_store.h"
 #include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
 #include "backend/supabase_client.h"
@@ -288,6 +289,57 @@ private slots:
         // The visible conversation shows the questions as typed.
         QCOMPARE(conversation()->state().at(1),
                  ConversationEntry::user(QStringLiteral("Is this a good offer?")));
+    }
+
+    void changingTheLastExchange_data() {
+        QTest::addColumn<QString>("edit"); // empty: regenerate
+        QTest::newRow("regenerate") << QString();
+        QTest::newRow("edit and resend") << QStringLiteral("What about the fees instead?");
+    }
+    // Regenerating sends the last message exactly as it went (its offer included); editing sends
+    // the new question with that offer. Either way the chat's history drops the replaced exchange
+    // exactly, and the kept conversation holds what the service was sent.
+    void changingTheLastExchange() {
+        QFETCH(QString, edit);
+        setProfile(adaProfile);
+        AppContainer &c = m_app->container();
+        const auto offers = loadedOffers(c.depositProvider());
+        QVERIFY(offers.size() >= 2);
+        QVERIFY(ask(QStringLiteral("Is this a good offer?")));
+        c.selectedDepositOfferIndex()->setValue(1);
+        QVERIFY(ask(QStringLiteral("What about this one?")));
+        QVERIFY(conversation()->canChangeLast());
+        const Conversation before = conversation()->chat()->history();
+        QCOMPARE(before.size(), 22);
+        m_backend.markLog();
+
+        QSignalSpy ended(conversation(), &ConversationNotifier::replyEnded);
+        QVERIFY(edit.isEmpty() ? conversation()->regenerate() : conversation()->editLast(edit));
+        QVERIFY(!conversation()->canChangeLast());
+        QVERIFY(ended.wait(15000));
+        const QString question = edit.isEmpty() ? QStringLiteral("What about this one?") : edit;
+        QJsonArray expected;
+        for (const ConversationEntry &entry : before.first(20))
+            expected.append(entry.toJson());
+        expected.append(userEntry(withOffer(question, offers.at(1))));
+        QCOMPARE(streamRequests().size(), 1);
+        QCOMPARE(contentsOf(streamRequests().first()), expected);
+
+        const Conversation &history = conversation()->chat()->history();
+        QCOMPARE(history.size(), 22);
+        QCOMPARE(history.first(20), before.first(20));
+        const Conversation &shown = conversation()->state();
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown.at(3), ConversationEntry::user(question));
+        QCOMPARE(shown.at(4), history.at(21));
+
+        const ConversationStore::Loaded kept = ConversationStore(m_app->services().store()).loadLatest();
+        QVERIFY(kept.conversation);
+        Conversation keptTurns;
+        for (const KeptExchange &e : kept.conversation->exchanges)
+            keptTurns << ConversationEntry::user(*e.message) << ConversationEntry::model(e.historyReply());
+        QCOMPARE(keptTurns, history.mid(18));
+        QCOMPARE(kept.conversation->exchanges.last().question, question);
     }
 
     // A second question before the first reply ended carries the offer again: the first exchange

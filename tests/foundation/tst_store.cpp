@@ -1,3 +1,4 @@
+#include "assistant/conversation_store.h"
 #include "assistant/gemini_model_choice.h"
 #include "core/store_service.h"
 #include "profile/info.h"
@@ -156,6 +157,16 @@ private slots:
         InfoState zoe = fullProfile;
         zoe.statementCsv = QStringLiteral("Date,Description,Amount\n2024-01-02,\"Shop, Inc\",-12.5\n");
         QTest::newRow("version 1") << 1 << zoe << int(ThemeChoice::Dark);
+        InfoState noor;
+        noor.name = QStringLiteral("Noor");
+        noor.accountType = SupabaseCustomerType::personal;
+        noor.hasBankAccount = true;
+        noor.bankAccounts = BankAccounts::asset;
+        noor.bankAccountTypeLevel5 = BankAccountTypeLevel5::savingsAccount;
+        noor.accountName = QStringLiteral("Rainy Day");
+        noor.statementCsv =
+            QStringLiteral("Date,Description,Amount\n2025-03-01,Rent,-900\n2025-03-02,Salary,2100\n");
+        QTest::newRow("version 2") << 2 << noor << int(ThemeChoice::Light);
         // One fixture per earlier version, so a new version cannot forget its predecessor's.
         const QStringList fixtures =
             QDir(qEnvironmentVariable("QUORVANE_TEST_DATA")).entryList({QStringLiteral("store-v*.sqlite")});
@@ -177,6 +188,19 @@ private slots:
                                        QStringLiteral("Gemini Pro Latest"),
                                        QStringLiteral("models/gemini-1.5-pro-latest"),
                                        QDateTime(QDate(2025, 10, 2), QTime(9, 15), Qt::UTC)};
+        KeptConversation conversation;
+        conversation.id = 1;
+        conversation.title = QStringLiteral("How much rent?");
+        conversation.createdAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+        conversation.updatedAt = conversation.createdAt.addSecs(90);
+        conversation.sentOfferIds = {QStringLiteral("d-7")};
+        KeptExchange exchange;
+        exchange.question = conversation.title;
+        exchange.reply = QStringLiteral("**900** a month.");
+        exchange.offerId = QStringLiteral("d-7");
+        exchange.offerText = QStringLiteral("{id: d-7}");
+        exchange.message = QStringLiteral("{id: d-7} How much rent?");
+        conversation.exchanges = {exchange, exchange};
         {
             StoreService store;
             store.initialize(dir.path());
@@ -187,11 +211,22 @@ private slots:
             QCOMPARE(int(PreferencesState::fromStored(*store.get(CollectionLayout::preferencesState(), 0))
                              .themeMode),
                      theme);
-            QVERIFY(!store.get(CollectionLayout::assistantModelChoice(), 0));
+            if (version < 2)
+                QVERIFY(!store.get(CollectionLayout::assistantModelChoice(), 0));
             store.put(CollectionLayout::assistantModelChoice(), choice.toStored());
+            ConversationStore conversations(store);
+            QVERIFY(!conversations.loadLatest().conversation);
+            QCOMPARE(conversations.newId(), 1);
+            conversations.save(conversation);
         }
         StoreService again;
         again.initialize(dir.path());
+        const auto loaded = ConversationStore(again).loadLatest();
+        QCOMPARE(loaded.setAside, 0);
+        QVERIFY(loaded.conversation);
+        QCOMPARE(loaded.conversation->exchanges, conversation.exchanges);
+        QCOMPARE(loaded.conversation->sentOfferIds, conversation.sentOfferIds);
+        QCOMPARE(loaded.conversation->updatedAt, conversation.updatedAt);
         QCOMPARE(GeminiModelChoice::fromStored(*again.get(CollectionLayout::assistantModelChoice(), 0)),
                  choice);
         QCOMPARE(rawText(file, "SELECT chosenAt FROM AssistantModelChoice WHERE id = 0"),

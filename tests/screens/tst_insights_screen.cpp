@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
 #include "assistant/markdown_view.h"
 #include "backend_sign_in.h"
@@ -20,6 +21,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -145,12 +147,15 @@ class TstInsightsScreen : public QObject {
         return shown ? view : nullptr;
     }
 
+    void typeText(const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
     // Types `text` into the chat field and presses Enter.
     void typeAndSend(const QString &text) {
         QQuickItem *input = field();
         input->forceActiveFocus();
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
+        typeText(text);
         QTest::keyClick(m_window, Qt::Key_Return);
     }
     bool waitForReplyEnd() {
@@ -214,6 +219,106 @@ private slots:
         QCOMPARE(conversation()->state().size(), 3);
         typeAndSend(QStringLiteral("   "));
         QCOMPARE(conversation()->state().at(3).text(), QStringLiteral("   "));
+    }
+
+    // Asks the questions in turn, each after the previous reply ended, with the carousel held on
+    // its first offer (once the feed has loaded, so the offer goes with the first question).
+    // Returns the body of the last question's request.
+    QJsonObject askInTurn(const QStringList &questions) {
+        container().autoPlayProvider()->stop();
+        if (!QTest::qWaitFor([this] { return container().depositProvider()->state().isData(); }, 15000))
+            return {};
+        for (const QString &question : questions) {
+            m_backend.markLog();
+            typeAndSend(question);
+            if (!waitForReplyEnd() || streamRequests().size() != 1)
+                return {};
+        }
+        return streamRequests().constLast()["body"].toObject();
+    }
+
+    // The conversation outlives the program: after a restart both exchanges show (with the
+    // greeting), and the third question goes out exactly as it would have without the restart:
+    // the priming from the profile, the kept turns (the offer sent with the first question
+    // included and not sent again), the new question.
+    void conversationSurvivesARestart() {
+        const QStringList questions{QStringLiteral("What did I spend?"), QStringLiteral("And on rent?"),
+                                    QStringLiteral("Which offer suits me?")};
+        QVERIFY(open(checkingProfile));
+        const QJsonObject uninterrupted = askInTurn(questions);
+        QVERIFY(!uninterrupted.isEmpty());
+        QVERIFY(QJsonDocument(uninterrupted).toJson().contains("This is an offer you can know about"));
+        cleanup();
+
+        init();
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!askInTurn(questions.first(2)).isEmpty());
+        const Conversation before = conversation()->state();
+        m_engine.reset();
+        m_window = nullptr;
+        m_app->restart();
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
+
+        QVERIFY(open(checkingProfile));
+        QCOMPARE(conversation()->state(), before);
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: What did I spend?")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: And on rent?")));
+        QTRY_COMPARE(replies().size(), 3);
+        QCOMPARE(askInTurn(questions.mid(2)), uninterrupted);
+    }
+
+    // Shift+Enter (either Enter key) starts a new line and sends nothing; Enter sends every line;
+    // the field grows with its lines.
+    void multiLineQuestion() {
+        QVERIFY(open(checkingProfile));
+        QQuickItem *input = field();
+        input->forceActiveFocus();
+        const qreal oneLine = input->height();
+        typeText(QStringLiteral("Two"));
+        QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(m_window, Qt::Key_Enter, Qt::ShiftModifier);
+        typeText(QStringLiteral("lines"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("Two\n\nlines"));
+        QCOMPARE(conversation()->state().size(), 1);
+        QTRY_VERIFY(input->height() > oneLine);
+        QTest::keyClick(m_window, Qt::Key_Enter);
+        QCOMPARE(conversation()->state().size(), 2);
+        QCOMPARE(conversation()->state().at(1).text(), QStringLiteral("Two\n\nlines"));
+        QCOMPARE(input->property("text").toString(), QString());
+        QTRY_COMPARE(input->height(), oneLine);
+        QVERIFY(waitForReplyEnd());
+    }
+
+    // The last exchange's actions, pressed as a screen reader does: "Regenerate" asks the same
+    // question again in place; "Edit last question" puts it in the field, and Enter sends the
+    // changed question in place of the old one ("Cancel editing" and Escape leave it).
+    void regenerateAndEditTheLastQuestion() {
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Regenerate")));
+        typeAndSend(QStringLiteral("Rent?"));
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Regenerate"))));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Regenerate")));
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(streamRequests().size(), 2);
+        QCOMPARE(conversation()->state().size(), 3);
+        QCOMPARE(namedStartingWith(m_window->contentItem(), QStringLiteral("You: Rent?")).size(), 1);
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Edit last question"))));
+        QCOMPARE(field()->property("text").toString(), QStringLiteral("Rent?"));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Cancel editing")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(field()->property("text").toString(), QString());
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Edit last question"))));
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        typeText(QStringLiteral(" and food?"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(conversation()->state().size(), 3);
+        QCOMPARE(conversation()->state().at(1).text(), QStringLiteral("Rent and food?"));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: Rent and food?")));
+        QVERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("You: Rent?")));
+        QCOMPARE(conversation()->chat()->history().size(), 20);
     }
 
     // A reply with a table, an emoji short code and the same code inside a code span.

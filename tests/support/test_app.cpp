@@ -19,6 +19,16 @@ TestApp::~TestApp() {
     m_services.reset();
 }
 
+void TestApp::restart() {
+    AppContainer::setInstance(nullptr);
+    m_container.reset();
+    m_services.reset();
+    m_services = reopen();
+    m_services->store().initialize(m_services->storeDirectory());
+    m_container = std::make_unique<AppContainer>(*m_services);
+    AppContainer::setInstance(m_container.get());
+}
+
 std::unique_ptr<AppServices> TestApp::reopen() const {
     return std::make_unique<AppServices>(
         AppServices::Config{m_dir.path(), std::make_unique<MemoryKeyValueStorage>()});

@@ -21,6 +21,9 @@ public:
 
     // Services on the same folder, as a restarted program would see them.
     [[nodiscard]] std::unique_ptr<AppServices> reopen() const;
+    // Ends the container and the services, then starts them again on the same folder (store
+    // opened), as quitting and starting the program does. The backend client is new: sign in again.
+    void restart();
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,180 @@
+// Kept conversations, measured in the real root view against the local backend:
+//   1. from loading the root view to the first frame of the insights screen with the chat shown,
+//      on a kept conversation of 200 exchanges (400 bubbles, about 2 MB of Markdown) beside an
+//      empty one (median of the runs; target: at most 150 ms above the empty one);
+//   2. saving after an exchange with 200 exchanges stored: the holder's kept conversation plus the
+//      store's write of it, one new exchange each time (median; target: at most 20 ms).
+// Prints one line per figure. Run from the build tree: bench/bench_kept_conversation [short]
+#include "app/app_container.h"
+#include "assistant/conversation_notifier.h"
+#include "assistant/conversation_store.h"
+#include "backend_sign_in.h"
+#include "local_backend.h"
+#include "profile/info_notifier.h"
+#include "test_app.h"
+#include "ui_helpers.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kExchanges = 200;
+int kReplyChars = 10000; // 200 replies: about 2 MB; "short" on the command line: 200
+constexpr int kRuns = 7;
+
+const InfoState profile = [] {
+    InfoState s;
+    s.name = QStringLiteral("Ada");
+    s.accountType = SupabaseCustomerType::personal;
+    s.hasBankAccount = false;
+    s.bankAccounts = BankAccounts::asset;
+    s.bankAccountType = BankAccountType::checking;
+    return s;
+}();
+
+QString reply(int n) {
+    QString text;
+    for (int part = 0; text.size() < kReplyChars; ++part) {
+        text += QStringLiteral("## Answer %1, part %2\n\n").arg(n).arg(part);
+        text += QStringLiteral("Your spending was **steady**, with a few *larger* items and a `recurring` "
+                               "subscription.\n\n- Groceries: $412\n- Transport: $96\n\n");
+        text += QStringLiteral("| Category | Amount |\n|---|---:|\n| Rent | $1,450 |\n| Food | $600 |\n\n");
+    }
+    text.truncate(kReplyChars);
+    return text;
+}
+
+KeptExchange exchange(int n) {
+    KeptExchange e;
+    e.question = QStringLiteral("Question number %1 about my spending?").arg(n);
+    e.reply = reply(n);
+    e.message = e.question;
+    return e;
+}
+
+KeptConversation longConversation() {
+    KeptConversation c;
+    c.id = 1;
+    c.title = QStringLiteral("Long conversation");
+    c.createdAt = QDateTime::currentDateTimeUtc();
+    c.updatedAt = c.createdAt;
+    c.profileDigest = ConversationNotifier::primingDigest(profile);
+    for (int i = 0; i < kExchanges; ++i)
+        c.exchanges << exchange(i);
+    return c;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// Milliseconds from loading the root view to the first frame drawn with the chat's input shown.
+double timeToInsights(const LocalBackend &backend, TestApp &app) {
+    app.restart();
+    if (!signInToLocalBackend(app.services(), backend))
+        return -1;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QElapsedTimer timer;
+    timer.start();
+    engine.load(QUrl(QStringLiteral("qrc:/Quorvane/app/MainApp.qml")));
+    QQuickWindow *window = ui::mainWindow(engine);
+    if (!window)
+        return -1;
+    double shownAt = -1;
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (shownAt < 0 && ui::findByName(window->contentItem(), QStringLiteral("Message to the assistant")))
+            shownAt = timer.nsecsElapsed() / 1e6;
+    });
+    QTest::qWaitFor([&] { return shownAt >= 0; }, 30000);
+    QObject::disconnect(c);
+    return shownAt;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
+    if (qEnvironmentVariableIsEmpty("QUORVANE_LOCAL_BACKEND"))
+        qputenv("QUORVANE_LOCAL_BACKEND", QUORVANE_LOCAL_BACKEND_PATH);
+    QGuiApplication application(argc, argv);
+    // With short replies the same number of exchanges tells the cost of the count of bubbles from
+    // the cost of laying out the long Markdown ones on screen.
+    if (application.arguments().contains(QStringLiteral("short")))
+        kReplyChars = 200;
+    LocalBackend backend;
+    if (!backend.start())
+        return 1;
+    backend.exportEnvironment();
+
+    TestApp kept;
+    TestApp empty;
+    for (TestApp *app : {&kept, &empty})
+        app->container().infoProvider()->setState([](const InfoState &) { return profile; });
+    const KeptConversation conversation = longConversation();
+    qint64 bytes = 0;
+    for (const KeptExchange &e : conversation.exchanges)
+        bytes += e.reply->toUtf8().size() + e.question.toUtf8().size();
+    ConversationStore(kept.services().store()).save(conversation);
+
+    // 1. Opening the insights screen.
+    QList<double> withKept;
+    QList<double> withEmpty;
+    for (int run = 0; run < kRuns; ++run) {
+        withKept << timeToInsights(backend, kept);
+        if (kept.container().conversationProvider()->state().size() != 1 + 2 * kExchanges) {
+            std::fprintf(stderr, "the kept conversation was not restored\n");
+            return 1;
+        }
+        withEmpty << timeToInsights(backend, empty);
+    }
+    const double keptMs = median(withKept);
+    const double emptyMs = median(withEmpty);
+    std::printf("first insights frame, %d kept exchanges (%.1f MB): %.0f ms; empty: %.0f ms; "
+                "difference %.0f ms (target <= 150), median of %d\n",
+                kExchanges, bytes / 1e6, keptMs, emptyMs, keptMs - emptyMs, kRuns);
+
+    // The holder's share: reading the kept conversation and priming the chat with it, no view.
+    QList<double> restores;
+    for (int run = 0; run < kRuns; ++run) {
+        kept.restart();
+        QElapsedTimer timer;
+        timer.start();
+        (void)kept.container().conversationProvider();
+        restores << timer.nsecsElapsed() / 1e6;
+    }
+    std::printf("of which taking up the kept conversation (store read, chat primed): %.0f ms median\n",
+                median(restores));
+
+    // 2. Saving after an exchange.
+    kept.restart();
+    ConversationNotifier *holder = kept.container().conversationProvider();
+    KeptConversation growing = holder->kept();
+    growing.updatedAt = QDateTime::currentDateTimeUtc();
+    ConversationStore store(kept.services().store());
+    store.save(growing); // as the holder's store has it after loading
+    QList<double> saves;
+    for (int i = 0; i < 41; ++i) {
+        const KeptExchange next = exchange(kExchanges + i);
+        QElapsedTimer timer;
+        timer.start();
+        KeptConversation now = holder->kept(); // what the holder gathers (the 200 restored)
+        now.exchanges = growing.exchanges;     // ... and the exchanges saved meanwhile
+        now.exchanges << next;
+        now.updatedAt = QDateTime::currentDateTimeUtc();
+        store.save(now);
+        saves << timer.nsecsElapsed() / 1e6;
+        growing = now;
+    }
+    std::printf("save after an exchange with %d stored: %.2f ms median of %lld (target <= 20)\n", kExchanges,
+                median(saves), qint64(saves.size()));
+    return 0;
+}
