@@ -10,6 +10,7 @@
 #include "assistant/gemini_model.h"
 #include "assistant/gemini_model_choice.h"
 #include "backend_sign_in.h"
+#include "core/error_reporter.h"
 #include "core/store_service.h"
 #include "local_backend.h"
 #include "profile/info_notifier.h"
@@ -304,7 +305,8 @@ private slots:
         QCOMPARE(stored->replacedName, QString::fromLatin1(GeminiModel::defaultModelName));
         QVERIFY(qAbs(stored->chosenAt.secsTo(QDateTime::currentDateTimeUtc())) < 120);
 
-        // A restart starts with it: one request, no list, no note.
+        // A restart starts with it: one request, no list, no note on the new reply (the kept
+        // exchange keeps its own).
         std::unique_ptr<AppServices> services = m_app->reopen();
         services->store().initialize(services->storeDirectory());
         QVERIFY(signInToLocalBackend(*services, m_backend));
@@ -316,7 +318,9 @@ private slots:
         QVERIFY(ask(again, QStringLiteral("How much did I spend?")));
         QCOMPARE(assistantRequests().size(), 1);
         QCOMPARE(modelOf(assistantRequests().first()), chosen);
-        QCOMPARE(roleAt(again, 2, ConversationListModel::NoteRole), QString());
+        QCOMPARE(roleAt(again, 2, ConversationListModel::NoteRole), note);
+        QCOMPARE(again.state().size(), 7); // the two kept exchanges, then the new one
+        QCOMPARE(roleAt(again, 6, ConversationListModel::NoteRole), QString());
     }
 
     void configuredModel_data() {
@@ -343,7 +347,8 @@ private slots:
         gemini.setConfiguredModel(QStringLiteral("gemini-1.5-flash"));
         QCOMPARE(gemini.modelName(), QStringLiteral("models/gemini-1.5-flash"));
         QSignalSpy chosen(&gemini, &GeminiModel::replacementChosen);
-        ConversationNotifier chat(*m_app->container().infoProvider(), gemini, nullptr);
+        ConversationNotifier chat(*m_app->container().infoProvider(), gemini, nullptr, nullptr,
+                                  m_app->services().errors());
 
         QVERIFY(!ask(chat, QStringLiteral("Hello")));
         QList<QJsonObject> streams;

@@ -245,7 +245,7 @@ private slots:
         {
             QFile file(store.filePath());
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.seek(4 * 4096));
+            QVERIFY(file.seek(10 * 4096)); // past the tables' root pages, inside the statement
             QCOMPARE(file.write(QByteArray(8192, '\xA5')), 8192);
         }
         QVERIFY(rawExec(store.filePath(),
