@@ -134,10 +134,11 @@ def walkthrough(ui):
     ui.expect_screen("Settings")
 
     # Everything is kept: the next start opens on the insights, in the dark theme, with the
-    # profile and the statement as they were.
+    # profile, the statement and the conversation as they were.
     ui.restart()
     ui.expect_screen("Insights")
     ui.expect_prefix("Assistant: ")
+    ui.expect("You: How much did I spend on groceries?")
     ui.screenshot("12-insights-after-restart")
     ui.press("Settings", "page tab")
     ui.expect_screen("Settings")
