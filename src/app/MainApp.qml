@@ -64,6 +64,6 @@ ApplicationWindow {
     }
     Connections {
         target: Notices
-        function onNoticeRequested(text: string) { notices.show(text) }
+        function onNoticeRequested(text: string, lasting: bool) { notices.show(text, lasting) }
     }
 }

@@ -238,7 +238,7 @@ void Application::showRootView(const QString &asidePath) {
     if (!asidePath.isEmpty())
         m_services->errors().report(lcStore(),
                                     QStringLiteral("the damaged store was set aside as ") + asidePath,
-                                    setAsideNotice(asidePath));
+                                    setAsideNotice(asidePath), ErrorReporter::Stay::UntilClosed);
     qCInfo(lcStartup) << "started";
     emit started();
 }

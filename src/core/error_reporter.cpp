@@ -1,10 +1,11 @@
 #include "core/error_reporter.h"
 
-void ErrorReporter::report(const QLoggingCategory &category, const QString &detail, const QString &notice) {
+void ErrorReporter::report(const QLoggingCategory &category, const QString &detail, const QString &notice,
+                           Stay stay) {
     qCWarning(category).noquote() << detail;
-    emit noticeRequested(notice);
+    emit noticeRequested(notice, stay == Stay::UntilClosed);
 }
 
-void ErrorReporter::notify(const QString &notice) {
-    emit noticeRequested(notice);
+void ErrorReporter::notify(const QString &notice, Stay stay) {
+    emit noticeRequested(notice, stay == Stay::UntilClosed);
 }

@@ -18,11 +18,19 @@ RowLayout {
 
     spacing: 8
 
+    // Says "Copied" for two seconds after a copy, so the user (and a screen reader) knows it worked.
     QvButton {
         visible: root.showCopy
-        text: qsTr("Copy")
-        leadingIcon: "content_copy"
-        onClicked: root.chat.copy(root.text)
+        text: copiedFor.running ? qsTr("Copied") : qsTr("Copy")
+        leadingIcon: copiedFor.running ? "check" : "content_copy"
+        onClicked: {
+            root.chat.copy(root.text)
+            copiedFor.restart()
+        }
+        Timer {
+            id: copiedFor
+            interval: 2000
+        }
     }
     QvSmallText {
         visible: root.mark === "stopped"

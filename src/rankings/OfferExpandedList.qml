@@ -57,9 +57,15 @@ Page {
             policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
+        // Until the reader scrolls, the list stays at its top while the chart and the chips above
+        // the cards settle their height.
+        property bool keepsTop: true
+        onMovementStarted: keepsTop = false
+
         header: ColumnLayout {
             width: list.width
             spacing: 16
+            onImplicitHeightChanged: if (list.keepsTop) Qt.callLater(list.positionViewAtBeginning)
             Item { implicitHeight: 0 }
             OfferScreenChartSection {
                 Layout.fillWidth: true

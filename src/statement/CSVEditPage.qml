@@ -28,6 +28,7 @@ Page {
     }
 
     header: QvPageHeader {
+        id: pageHeader
         title: root.title
         titleElide: Text.ElideMiddle
     }
@@ -96,7 +97,7 @@ Page {
                         if (choice.index > 0)
                             columnList.currentIndex = choice.index - 1
                         else
-                            backButton.forceActiveFocus(Qt.BacktabFocusReason)
+                            pageHeader.focusBackButton()
                     }
                 }
             }

@@ -132,7 +132,9 @@ void StatementImport::setReading(int readId) {
 
 void StatementImport::refuse(StatementProblem::Problem problem) {
     qCInfo(lcUi) << "statement file refused:" << problem;
-    notify(StatementProblem::text(problem));
+    // The file was not taken: the reason stays until the user has read it and closed it.
+    if (m_notices)
+        m_notices->notify(StatementProblem::text(problem), ErrorReporter::Stay::UntilClosed);
 }
 
 bool StatementImport::acceptsDrop(const QList<QUrl> &urls) {

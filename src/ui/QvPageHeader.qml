@@ -25,6 +25,11 @@ ToolBar {
 
     signal back()
 
+    // Gives the back arrow the focus, as Backtab from the screen's first control does.
+    function focusBackButton() {
+        backButton.forceActiveFocus(Qt.BacktabFocusReason)
+    }
+
     function goBack() {
         header.back()
         if (header.leavesOnBack)
@@ -42,6 +47,7 @@ ToolBar {
         spacing: 8
 
         QvIconButton {
+            id: backButton
             focus: true
             text: qsTr("Back")
             iconName: header.backIcon

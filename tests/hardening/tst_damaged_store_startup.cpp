@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), Application::setAsideNotice(asidePath));
         QVERIFY(notices.first().first().toString().contains(QDir::toNativeSeparators(asidePath)));
+        QVERIFY(notices.first().at(1).toBool()); // it names where the file went: stays until closed
 
         // A new user: an empty profile, saved in a sound new store.
         InfoNotifier *profile = app->container()->infoProvider();

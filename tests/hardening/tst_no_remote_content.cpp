@@ -125,7 +125,7 @@ class TstNoRemoteContent : public QObject {
             m_engine->addImportPath(u"qrc:/"_s);
         m_engine->load(QUrl(u"qrc:/Quorvane/app/MainApp.qml"_s));
         m_window = ui::mainWindow(*m_engine);
-        return m_window && ui::waitForName(m_window, u"InsightsPage"_s);
+        return m_window && ui::waitForObjectName(m_window, u"InsightsPage"_s);
     }
 
     // Gives a fetch that was set off time to arrive.
@@ -244,7 +244,7 @@ private slots:
         const int draft =
             m_app->container().statementDraft()->open(StatementFile{u"trap.csv"_s, content.size(), content});
         QVERIFY(m_app->container().routerProvider()->go(u"CSVEditPage"_s, draft));
-        QVERIFY(ui::waitForName(m_window, u"CSVEditPage"_s));
+        QVERIFY(ui::waitForObjectName(m_window, u"CSVEditPage"_s));
         const auto checkBox = [&]() -> QQuickItem * {
             for (QQuickItem *item : ui::findAllByName(m_window->contentItem(), header))
                 if (item->property("checked").isValid())

@@ -601,6 +601,10 @@ private slots:
         QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy")).size(), 2);
         QVERIFY(ui::press(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copy")).last()));
         QCOMPARE(QGuiApplication::clipboard()->text(), reply);
+        // The pressed button says it worked, then offers to copy again.
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copied")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::findAllByName(m_window->contentItem(), QStringLiteral("Copied")).size(),
+                                  0, 5000);
     }
 
     // Scrolled up to read, a growing reply leaves the view where it is and "Jump to latest"
