@@ -94,9 +94,9 @@ double timeToInsights(const LocalBackend &backend, TestApp &app) {
         if (shownAt < 0 && ui::findByName(window->contentItem(), QStringLiteral("Message to the assistant")))
             shownAt = timer.nsecsElapsed() / 1e6;
     });
-    QTest::qWaitFor([&] { return shownAt >= 0; }, 30000);
+    const bool shown = QTest::qWaitFor([&] { return shownAt >= 0; }, 30000);
     QObject::disconnect(c);
-    return shownAt;
+    return shown ? shownAt : -1;
 }
 } // namespace
 
