@@ -8,6 +8,7 @@
 #include "core/offline_network.h"
 #include "navigation/router.h"
 #include "statement/statement_draft.h"
+#include "statement_files.h"
 #include "test_app.h"
 #include "ui_helpers.h"
 
@@ -31,16 +32,6 @@ double peakRssMb() {
     return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
-QByteArray wide(int columns) {
-    QByteArrayList header;
-    QByteArrayList row;
-    for (int column = 1; column <= columns; ++column) {
-        header << "c" + QByteArray::number(column);
-        row << QByteArray::number(column);
-    }
-    return header.join(',') + '\n' + row.join(',') + '\n';
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -53,7 +44,7 @@ int main(int argc, char *argv[]) {
     if (commas && argc < 3)
         return 2;
     const QByteArray content =
-        commas ? QByteArray(QByteArray(argv[2]).toInt(), ',') : wide(QByteArray(argv[1]).toInt());
+        commas ? QByteArray(QByteArray(argv[2]).toInt(), ',') : wideStatement(QByteArray(argv[1]).toInt());
 
     TestApp testApp; // a new profile: the root view opens on the welcome screen, which needs no service
     QQmlApplicationEngine engine;
