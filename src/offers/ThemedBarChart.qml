@@ -5,13 +5,8 @@ import Quorvane
 // A bar chart without grid, border or axes. Hovering or pressing a bar, or moving to it with the
 // arrow keys while the chart has focus, shows its tooltip in a bubble kept inside the chart.
 // Heights and colours move to new values over 150 ms.
-Item {
+BarChartItem {
     id: chart
-
-    // The laid-out bars (BarChartModel sized to this item).
-    required property BarChartModel bars
-    // Bar whose tooltip shows; -1 for none.
-    property int currentIndex: -1
 
     activeFocusOnTab: true
     // A screen reader meets the chart as a list of its bars, each named by its tooltip.
@@ -19,48 +14,28 @@ Item {
     Accessible.name: qsTr("Offer chart")
     Keys.onLeftPressed: chart.currentIndex = chart.bars.step(chart.currentIndex, -1)
     Keys.onRightPressed: chart.currentIndex = chart.bars.step(chart.currentIndex, 1)
+    // Pressing a bar (as a screen reader does) shows its tooltip, like a touch.
+    onBarPressed: index => chart.currentIndex = index
 
-    Repeater {
-        model: chart.bars
-        delegate: Item {
-            id: group
-            required property int index
-            required property real barY
-            required property real barHeight
-            required property color barColor
-            required property string tooltip
-            required property bool placeholder
-
-            // The row is placed as a whole; a bar's place follows from its index.
-            x: chart.bars.rowLeft + group.index * chart.bars.barStep
-            width: chart.bars.shownBarWidth
-            height: chart.height
-            // Pressing a bar (as a screen reader does) shows its tooltip, like a touch.
-            Accessible.role: Accessible.ListItem
-            Accessible.name: group.tooltip
-            Accessible.ignored: group.placeholder
-            Accessible.onPressAction: chart.currentIndex = group.index
-
-            Rectangle {
-                width: group.width
-                y: group.barY
-                height: group.barHeight
-                color: group.barColor
-                Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
-                Behavior on height { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
-                Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.Linear } }
-            }
-            MouseArea {
-                anchors.fill: parent
-                anchors.leftMargin: -4
-                anchors.rightMargin: -4
-                enabled: !group.placeholder
-                hoverEnabled: true
-                onEntered: chart.currentIndex = group.index
-                onPressed: chart.currentIndex = group.index
-                onExited: chart.currentIndex = chart.bars.afterLeaving(chart.currentIndex, group.index)
-            }
+    // The pointer shows the tooltip of the bar it is over (4 points either side count).
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        // Bar under the pointer; -1 for none.
+        property int hovered: -1
+        function follow(x: real) {
+            const next = chart.bars.indexAt(x, 4);
+            if (next === hovered)
+                return;
+            if (hovered >= 0)
+                chart.currentIndex = chart.bars.afterLeaving(chart.currentIndex, hovered);
+            hovered = next;
+            if (next >= 0)
+                chart.currentIndex = next;
         }
+        onPositionChanged: mouse => follow(mouse.x)
+        onPressed: mouse => follow(mouse.x)
+        onExited: follow(-1e9)
     }
 
     Rectangle {

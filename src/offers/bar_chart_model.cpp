@@ -137,6 +137,18 @@ QPointF BarChartModel::tooltipPosition(int index, qreal bubbleWidth, qreal bubbl
             std::clamp(y, 0.0, std::max(0.0, m_height - bubbleHeight))};
 }
 
+int BarChartModel::indexAt(qreal x, qreal slack) const {
+    if (m_bars.isEmpty() || m_bars.first().placeholder)
+        return -1;
+    const qreal unit = barStep() > 0 ? barStep() : 1;
+    const qreal width = shownBarWidth();
+    // The nearest bar by its centre, then whether x is within it and its slack.
+    const qreal fromFirst = x - rowLeft() - width / 2;
+    const int nearest = std::clamp(int(std::lround(fromFirst / unit)), 0, int(m_bars.size() - 1));
+    const Bar &bar = m_bars.at(nearest);
+    return x >= bar.x - slack && x <= bar.x + bar.width + slack ? nearest : -1;
+}
+
 int BarChartModel::step(int current, int delta) const {
     const int count = int(m_bars.size());
     if (count == 0 || m_bars.first().placeholder)

@@ -105,6 +105,9 @@ public:
     // The bar the arrow keys go to from `current` by `delta` (clamped to the bars; the first bar
     // from none); -1 when no bar has a tooltip.
     Q_INVOKABLE [[nodiscard]] int step(int current, int delta) const;
+    // The bar at `x` in the chart, counting `slack` points either side of each bar as its own
+    // (the nearer bar where two overlap); -1 for none or the placeholder.
+    Q_INVOKABLE [[nodiscard]] int indexAt(qreal x, qreal slack) const;
     // The bar shown after the pointer left bar `left` while `current` was shown.
     Q_INVOKABLE [[nodiscard]] static int afterLeaving(int current, int left) {
         return current == left ? -1 : current;

@@ -26,6 +26,7 @@ quorvane_files(holders
     paginated_async_notifier.h
 )
 quorvane_files(screens
+    bar_chart_item.cpp bar_chart_item.h
     bar_chart_model.cpp bar_chart_model.h
     CreditsItem.qml
     DepositItem.qml

@@ -313,6 +313,12 @@ private slots:
         QCOMPARE(model.step(2, 1), 2);
         QCOMPARE(model.step(1, -1), 0);
         QCOMPARE(model.tooltipAt(1), QStringLiteral("tip 1"));
+        // The pointer finds a bar by its place, 4 points either side counting as the bar's.
+        const BarChartModel::Bar &second = model.bars().at(1);
+        QCOMPARE(model.indexAt(second.x + second.width / 2, 4), 1);
+        QCOMPARE(model.indexAt(second.x - 3, 4), 1);
+        QCOMPARE(model.indexAt(model.bars().at(0).x - 5, 4), -1);
+        QCOMPARE(model.indexAt(model.bars().at(2).x + second.width + 5, 4), -1);
     }
 
     // A page appended to the list adds bars: the bars shown keep their rows untouched (no

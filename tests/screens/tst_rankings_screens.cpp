@@ -11,6 +11,8 @@
 #include "profile/preferences_notifier.h"
 #include "ui_helpers.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -105,6 +107,22 @@ int shownLogos(QQuickItem *item) {
 }
 
 // Offer cards shown on screen (items with the card's figure).
+// A bar of the offer chart as a screen reader lists it, found by its name.
+QAccessibleInterface *chartBar(QQuickItem *chart, const QString &name) {
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(chart);
+    for (int i = 0; list && i < list->childCount(); ++i)
+        if (QAccessibleInterface *bar = list->child(i); bar->text(QAccessible::Name) == name)
+            return bar;
+    return nullptr;
+}
+
+// The colour drawn at the middle of a chart bar.
+QColor drawnColour(QQuickWindow *window, QAccessibleInterface *bar) {
+    const QImage image = window->grabWindow();
+    const QPoint middle = window->mapFromGlobal(bar->rect().center());
+    return image.pixelColor(middle * image.devicePixelRatio());
+}
+
 int shownCards(QQuickItem *item) {
     if (!item || !item->isVisible())
         return 0;
@@ -321,8 +339,13 @@ private slots:
         const QList<OfferChartValue> values = s->app().depositChartValues()->values();
         QTest::keyClick(s->window, Qt::Key_Right); // the first bar
         QTest::keyClick(s->window, Qt::Key_Right); // the second
-        const QList<QQuickItem *> named = ui::findAllByName(chart, values.at(1).tooltip);
-        QCOMPARE(named.size(), 2); // the bar and the bubble showing its tooltip
+        // The bubble shows the second bar's tooltip, and a screen reader is told that bar is current.
+        QCOMPARE(ui::findAllByName(chart, values.at(1).tooltip).size(), 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(chart);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), values.size());
+        QVERIFY(list->focusChild());
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), values.at(1).tooltip);
     }
 
     void categoryListFailedOrLoadingShowsNoStrip_data() {
@@ -595,11 +618,10 @@ private slots:
         s->window->setWidth(windowWidth);
         const QList<OfferChartValue> values = s->app().depositChartValues()->values();
         QCOMPARE(values.size(), 10);
-        QQuickItem *bar = s->wait(values.first().tooltip);
-        QVERIFY(bar);
-        QTRY_COMPARE(bar->width(), barWidth);
         QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
         QVERIFY(chart);
+        QTRY_VERIFY(chartBar(chart, values.first().tooltip));
+        QTRY_COMPARE(chartBar(chart, values.first().tooltip)->rect().width(), qRound(barWidth));
         QTRY_VERIFY(qAbs(chart->width() / chart->height() - ratio) < 0.01);
     }
 
@@ -609,12 +631,13 @@ private slots:
         s->app().preferencesProvider()->setThemeMode(ThemeChoice::Light);
         const OfferChartValue first = s->app().depositChartValues()->values().first();
         QVERIFY(first.color != first.lightColor);
-        QQuickItem *bar = s->wait(first.tooltip);
-        QVERIFY(bar && !bar->childItems().isEmpty());
-        QQuickItem *fill = bar->childItems().first();
-        QTRY_COMPARE(fill->property("color").value<QColor>(), first.color);
+        QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
+        QVERIFY(chart);
+        QTRY_VERIFY(chartBar(chart, first.tooltip));
+        QAccessibleInterface *bar = chartBar(chart, first.tooltip);
+        QTRY_COMPARE(drawnColour(s->window, bar).rgb(), first.color.rgb());
         s->app().preferencesProvider()->setThemeMode(ThemeChoice::Dark);
-        QTRY_COMPARE(fill->property("color").value<QColor>(), first.lightColor);
+        QTRY_COMPARE(drawnColour(s->window, bar).rgb(), first.lightColor.rgb());
     }
 
     void nullYieldShowsASliver() {
@@ -625,14 +648,17 @@ private slots:
             return v.tooltip.startsWith(QLatin1String("0.0% APY\n"));
         });
         QVERIFY(noYield != values.end());
-        QQuickItem *bar = s->wait(noYield->tooltip);
-        QVERIFY(bar);
-        QTRY_VERIFY(bar->childItems().first()->height() > 0);
-        QVERIFY(ui::press(bar));
         QQuickItem *chart = s->find(QStringLiteral("Offer chart"));
-        const QList<QQuickItem *> named = ui::findAllByName(chart, noYield->tooltip);
-        QCOMPARE(named.size(), 2); // the bar and its tooltip bubble
-        QQuickItem *bubble = named.last();
+        QVERIFY(chart);
+        QTRY_VERIFY(chartBar(chart, noYield->tooltip));
+        QAccessibleInterface *bar = chartBar(chart, noYield->tooltip);
+        QTRY_VERIFY(bar->rect().height() > 0);
+        // A screen reader's press on the bar shows its tooltip, as a touch does.
+        QAccessibleActionInterface *actions = bar->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(ui::findAllByName(chart, noYield->tooltip).size(), 1); // its tooltip bubble
+        QQuickItem *bubble = ui::findByName(chart, noYield->tooltip);
         QVERIFY(ui::isShown(bubble));
         // The bubble stays inside the chart.
         QVERIFY(bubble->x() >= 0 && bubble->x() + bubble->width() <= chart->width() + 0.5);

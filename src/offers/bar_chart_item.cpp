@@ -1,0 +1,280 @@
+#include "offers/bar_chart_item.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleObject>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickWindow>
+
+#include <mutex>
+
+namespace {
+
+QColor mix(const QColor &from, const QColor &to, qreal t) {
+    if (t >= 1 || from == to)
+        return to;
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+QRect onScreen(const BarChartItem *item, const QRectF &local) {
+    const QQuickWindow *window = item->window();
+    if (!window)
+        return {};
+    const QRectF scene = item->mapRectToScene(local);
+    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+}
+
+// One bar as a screen reader meets it: a list item named by its tooltip, pressed like a touch.
+class BarAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BarAccessible(BarChartItem *chart, int index)
+        : m_chart(chart)
+        , m_index(index) {}
+    [[nodiscard]] bool isValid() const override {
+        return m_chart && m_index < m_chart->accessibleBarCount();
+    }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override { return m_chart ? m_chart->window() : nullptr; }
+    [[nodiscard]] QAccessibleInterface *parent() const override {
+        return m_chart ? QAccessible::queryAccessibleInterface(m_chart) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    [[nodiscard]] QAccessibleInterface *focusChild() const override { return nullptr; }
+    [[nodiscard]] QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? m_chart->accessibleBarName(m_index) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    [[nodiscard]] QRect rect() const override {
+        return isValid() ? onScreen(m_chart, m_chart->barRect(m_index)) : QRect();
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.selectable = true;
+        s.focused = s.selected = isValid() && m_chart->currentIndex() == m_index;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override {
+        if (name == pressAction() && isValid())
+            m_chart->pressBar(m_index);
+    }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<BarChartItem> m_chart;
+    int m_index;
+};
+
+// The chart as a list of its bars. Its own name and role come from the QML Accessible
+// properties the item carries; its children are made on request and kept by Qt's registry
+// (one per bar asked for).
+class ChartAccessible : public QAccessibleObject {
+public:
+    explicit ChartAccessible(BarChartItem *chart)
+        : QAccessibleObject(chart) {}
+    [[nodiscard]] BarChartItem *chart() const { return static_cast<BarChartItem *>(object()); }
+    [[nodiscard]] QWindow *window() const override { return chart()->window(); }
+    [[nodiscard]] QAccessibleInterface *parent() const override {
+        QQuickItem *up = chart()->parentItem();
+        while (up) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up);
+            if (iface && !iface->state().invisible)
+                return iface;
+            up = up->parentItem();
+        }
+        return chart()->window() ? QAccessible::queryAccessibleInterface(chart()->window()) : nullptr;
+    }
+    [[nodiscard]] int childCount() const override { return chart()->accessibleBarCount(); }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (m_bars.size() <= index)
+            m_bars.append(0);
+        if (!m_bars.at(index) || !QAccessible::accessibleInterface(m_bars.at(index)))
+            m_bars[index] = QAccessible::registerAccessibleInterface(new BarAccessible(chart(), index));
+        return QAccessible::accessibleInterface(m_bars.at(index));
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override {
+        for (qsizetype i = 0; i < m_bars.size(); ++i)
+            if (m_bars.at(i) && QAccessible::accessibleInterface(m_bars.at(i)) == child)
+                return int(i);
+        return -1;
+    }
+    [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *bar = child(i); bar && bar->rect().contains(x, y))
+                return bar;
+        return nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *focusChild() const override {
+        return chart()->hasActiveFocus() ? child(chart()->currentIndex()) : nullptr;
+    }
+    [[nodiscard]] QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name && t != QAccessible::Description)
+            return {};
+        QQmlContext *context = qmlContext(chart());
+        if (!context)
+            return {};
+        const char *property = t == QAccessible::Name ? "Accessible.name" : "Accessible.description";
+        return QQmlProperty(chart(), QString::fromLatin1(property), context).read().toString();
+    }
+    [[nodiscard]] QRect rect() const override {
+        return onScreen(chart(), QRectF(0, 0, chart()->width(), chart()->height()));
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::List; }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = chart()->activeFocusOnTab();
+        s.focused = chart()->hasActiveFocus();
+        s.invisible = !chart()->isVisible();
+        return s;
+    }
+
+private:
+    mutable QList<QAccessible::Id> m_bars;
+};
+
+QAccessibleInterface *chartInterface(const QString &key, QObject *object) {
+    if (key == QLatin1String("BarChartItem"))
+        if (auto *chart = qobject_cast<BarChartItem *>(object))
+            return new ChartAccessible(chart);
+    return nullptr;
+}
+
+} // namespace
+
+BarChartItem::BarChartItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(chartInterface); });
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        if (progress() >= 1)
+            m_frames.stop();
+        update();
+    });
+}
+
+void BarChartItem::setBars(BarChartModel *model) {
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    m_from.clear();
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::modelReset, this, &BarChartItem::follow);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { follow(); });
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &BarChartItem::follow);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &BarChartItem::follow);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BarChartItem::follow);
+        connect(m_model, &BarChartModel::rowChanged, this, &BarChartItem::follow);
+        follow();
+    }
+    emit barsChanged();
+}
+
+void BarChartItem::setCurrentIndex(int index) {
+    if (m_current == index)
+        return;
+    m_current = index;
+    emit currentIndexChanged();
+    if (index >= 0 && hasActiveFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+qreal BarChartItem::progress() const {
+    return m_clock.isValid() ? std::min<qreal>(1, qreal(m_clock.elapsed()) / animationMs) : 1;
+}
+
+BarChartItem::Look BarChartItem::shown(qsizetype index) const {
+    const BarChartModel::Bar &to = m_model->bars().at(index);
+    if (index >= m_from.size())
+        return {to.y, to.height, to.color};
+    const Look &from = m_from.at(index);
+    const qreal t = progress();
+    return {from.y + (to.y - from.y) * t, from.height + (to.height - from.height) * t, mix(from.color, to.color, t)};
+}
+
+// The model changed: every bar starts from where it is drawn now towards its new look; bars
+// that are new start at their look.
+void BarChartItem::follow() {
+    if (!m_model)
+        return;
+    const QList<BarChartModel::Bar> &bars = m_model->bars();
+    bool moves = false;
+    QList<Look> from;
+    from.reserve(bars.size());
+    const qreal t = progress();
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const BarChartModel::Bar &to = bars.at(i);
+        Look now{to.y, to.height, to.color};
+        if (i < m_from.size() && m_lastTargets.size() > i) {
+            const Look &start = m_from.at(i);
+            const Look &was = m_lastTargets.at(i);
+            now = {start.y + (was.y - start.y) * t, start.height + (was.height - start.height) * t,
+                   mix(start.color, was.color, t)};
+        }
+        moves = moves || now.y != to.y || now.height != to.height || now.color != to.color;
+        from.append(now);
+    }
+    m_from = std::move(from);
+    m_lastTargets.clear();
+    m_lastTargets.reserve(bars.size());
+    for (const BarChartModel::Bar &bar : bars)
+        m_lastTargets.append({bar.y, bar.height, bar.color});
+    if (moves) {
+        m_clock.start();
+        m_frames.start();
+    }
+    update();
+}
+
+void BarChartItem::paint(QPainter *painter) {
+    if (!m_model)
+        return;
+    const QList<BarChartModel::Bar> &bars = m_model->bars();
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const BarChartModel::Bar &bar = bars.at(i);
+        const Look look = shown(i);
+        if (look.height > 0 && bar.width > 0)
+            painter->fillRect(QRectF(bar.x, look.y, bar.width, look.height), look.color);
+    }
+}
+
+int BarChartItem::accessibleBarCount() const {
+    if (!m_model || m_model->bars().isEmpty() || m_model->bars().first().placeholder)
+        return 0;
+    return int(m_model->bars().size());
+}
+
+QString BarChartItem::accessibleBarName(int index) const {
+    return m_model ? m_model->tooltipAt(index) : QString();
+}
+
+QRectF BarChartItem::barRect(int index) const {
+    if (!m_model || index < 0 || index >= m_model->bars().size())
+        return {};
+    const BarChartModel::Bar &bar = m_model->bars().at(index);
+    const Look look = shown(index);
+    return {bar.x, look.y, bar.width, look.height};
+}
+
+void BarChartItem::pressBar(int index) {
+    emit barPressed(index);
+}
