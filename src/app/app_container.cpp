@@ -117,7 +117,9 @@ OfferChartSeries *AppContainer::depositChartValues() {
     if (!m_depositChart) {
         DepositNotifier *feed = depositProvider();
         m_depositChart = new OfferChartSeries(
-            feed, &OfferFeed::stateChanged, [feed] { return depositChartSeries(feed->state()); }, this);
+            feed, &OfferFeed::stateChanged, [feed, memo = std::make_shared<ChartSeriesMemo<SupabaseDeposit>>()] {
+                return depositChartSeries(feed->state(), offerChartFallbackColor, memo.get());
+            }, this);
     }
     return m_depositChart;
 }
@@ -126,7 +128,9 @@ OfferChartSeries *AppContainer::creditChartValues() {
     if (!m_creditChart) {
         CreditNotifier *feed = creditProvider();
         m_creditChart = new OfferChartSeries(
-            feed, &OfferFeed::stateChanged, [feed] { return creditChartSeries(feed->state()); }, this);
+            feed, &OfferFeed::stateChanged, [feed, memo = std::make_shared<ChartSeriesMemo<SupabaseCredit>>()] {
+                return creditChartSeries(feed->state(), offerChartFallbackColor, memo.get());
+            }, this);
     }
     return m_creditChart;
 }

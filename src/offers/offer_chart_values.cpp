@@ -14,30 +14,43 @@ template<class Offer> OfferChartValue bar(const Offer &offer, double y, QString 
     return OfferChartValue{colorOr(offer.imageDarkColor, fallback), colorOr(offer.imageLightColor, fallback),
                            std::move(tooltip), y};
 }
-} // namespace
 
-QList<OfferChartValue> depositChartSeries(const AsyncValue<DepositState> &feed, QRgb fallback) {
+// The bars of `offers`, reusing the memo's bar of an offer found unchanged in the same place.
+template<class Offer, class Make>
+QList<OfferChartValue> series(const QList<Offer> &offers, ChartSeriesMemo<Offer> *memo, Make make) {
     QList<OfferChartValue> out;
-    if (!feed.valueOrPrevious())
-        return out;
-    for (const SupabaseDeposit &d : feed.valueOrPrevious()->deposits()) {
-        const double y = d.offerAPY.value_or(0.0);
-        out.append(bar(d, y, formatPercentageWithDecimal(y / 100) + QStringLiteral(" APY\n") + d.offerName,
-                       fallback));
+    out.reserve(offers.size());
+    for (qsizetype i = 0; i < offers.size(); ++i) {
+        const bool kept = memo && i < memo->offers.size() && memo->offers.at(i) == offers.at(i);
+        out.append(kept ? memo->values.at(i) : make(offers.at(i)));
+    }
+    if (memo) {
+        memo->offers = offers;
+        memo->values = out;
     }
     return out;
 }
+} // namespace
 
-QList<OfferChartValue> creditChartSeries(const AsyncValue<CreditState> &feed, QRgb fallback) {
-    QList<OfferChartValue> out;
+QList<OfferChartValue> depositChartSeries(const AsyncValue<DepositState> &feed, QRgb fallback,
+                                          ChartSeriesMemo<SupabaseDeposit> *memo) {
+    if (!feed.valueOrPrevious())
+        return {};
+    return series(feed.valueOrPrevious()->deposits(), memo, [fallback](const SupabaseDeposit &d) {
+        const double y = d.offerAPY.value_or(0.0);
+        return bar(d, y, formatPercentageWithDecimal(y / 100) + QStringLiteral(" APY\n") + d.offerName, fallback);
+    });
+}
+
+QList<OfferChartValue> creditChartSeries(const AsyncValue<CreditState> &feed, QRgb fallback,
+                                         ChartSeriesMemo<SupabaseCredit> *memo) {
     const CreditState *current = feed.currentValue();
     if (!current)
-        return out;
-    for (const SupabaseCredit &c : current->credits()) {
-        out.append(bar(c, c.estimatedEarning,
-                       formatCurrency(c.estimatedEarning) + QStringLiteral(" Rewards\n") + c.name, fallback));
-    }
-    return out;
+        return {};
+    return series(current->credits(), memo, [fallback](const SupabaseCredit &c) {
+        return bar(c, c.estimatedEarning, formatCurrency(c.estimatedEarning) + QStringLiteral(" Rewards\n") + c.name,
+                   fallback);
+    });
 }
 
 QVariantList OfferChartSeries::valuesVariant() const {

@@ -36,16 +36,27 @@ public:
     [[nodiscard]] bool operator==(const OfferChartValue &) const = default;
 };
 
+// The bars made last time and the offers they were made from. An offer that comes again in the
+// same place keeps its bar, so a page appended to a long list makes only its own bars.
+template<class Offer> struct ChartSeriesMemo {
+    QList<Offer> offers;
+    QList<OfferChartValue> values;
+};
+struct SupabaseDeposit;
+struct SupabaseCredit;
+
 // The deposit series: one bar per deposit of the shown category in the feed's data (kept data
 // included), y = offerAPY or 0, tooltip "4.5% APY\n<offerName>", color from imageDarkColor,
 // lightColor from imageLightColor. A colour text that is not a hexadecimal colour gives
 // `fallback` for that colour.
 [[nodiscard]] QList<OfferChartValue> depositChartSeries(const AsyncValue<DepositState> &feed,
-                                                        QRgb fallback = offerChartFallbackColor);
+                                                        QRgb fallback = offerChartFallbackColor,
+                                                        ChartSeriesMemo<SupabaseDeposit> *memo = nullptr);
 // The credit series: from the current data only (empty while loading or failed), y =
 // estimatedEarning, tooltip "$350 Rewards\n<name>", colours as for deposits.
 [[nodiscard]] QList<OfferChartValue> creditChartSeries(const AsyncValue<CreditState> &feed,
-                                                       QRgb fallback = offerChartFallbackColor);
+                                                       QRgb fallback = offerChartFallbackColor,
+                                                       ChartSeriesMemo<SupabaseCredit> *memo = nullptr);
 
 // A chart series that follows a feed (`Deposits.series`, `Credits.series`): it is
 // recomputed on every new value of the feed and published when it changed.

@@ -59,6 +59,7 @@ private slots:
     void depositBars();
     void creditBars();
     void whichDataEachSeriesFollows();
+    void memoKeepsOnlyUnchangedBars();
     void seriesFollowFeeds();
 
 private:
@@ -105,6 +106,28 @@ void TestChartSeries::whichDataEachSeriesFollows() {
     QCOMPARE(creditChartSeries(AsyncPaginating(creditState())).size(), 1);
     QCOMPARE(creditChartSeries(C::loading(creditState())).size(), 0);
     QCOMPARE(creditChartSeries(C::error(failure, creditState())).size(), 0);
+}
+
+// Bars made again from a memo equal bars made afresh, whether an offer stayed, changed in its
+// place or was appended.
+void TestChartSeries::memoKeepsOnlyUnchangedBars() {
+    using D = AsyncValue<DepositState>;
+    ChartSeriesMemo<SupabaseDeposit> memo;
+    const DepositState first = depositState();
+    QCOMPARE(depositChartSeries(D::data(first), fallback, &memo), depositChartSeries(D::data(first), fallback));
+    QList<SupabaseDeposit> offers = first.deposits();
+    offers[1] = offers[1].copyWith([](SupabaseDeposit &d) { d.offerAPY = 1.5; });
+    offers.append(offers[0].copyWith([](SupabaseDeposit &d) {
+        d.id = QStringLiteral("third");
+        d.imageDarkColor = QStringLiteral("#000000");
+    }));
+    DepositState next;
+    next.category = SupabaseDepositsCategory::savings;
+    next = next.withPage(SupabaseDepositsCategory::savings, offers, {0, false}, false);
+    const QList<OfferChartValue> fresh = depositChartSeries(D::data(next), fallback);
+    QCOMPARE(fresh.size(), 3);
+    QCOMPARE(fresh[1].tooltip, QStringLiteral("1.5% APY\nPlain Savings"));
+    QCOMPARE(depositChartSeries(D::data(next), fallback, &memo), fresh);
 }
 
 void TestChartSeries::seriesFollowFeeds() {
