@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Quorvane
 
 // One header cell of the column editor: a compact check box titled with the cell's text form, shown as
@@ -34,16 +35,14 @@ CheckBox {
     Keys.onReturnPressed: control.askEditor()
     Keys.onEnterPressed: control.askEditor()
 
-    contentItem: Row {
-        id: content
-        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
-        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+    contentItem: RowLayout {
         spacing: 12
+        layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
         Text {
-            id: titleText
-            anchors.verticalCenter: content.verticalCenter
-            width: Math.min(implicitWidth, control.availableWidth - content.leftPadding - content.rightPadding
-                            - (reasonText.visible ? Math.min(reasonText.implicitWidth, control.availableWidth / 2) + 12 : 0))
+            Layout.leftMargin: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+            Layout.rightMargin: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             text: control.title
             textFormat: Text.PlainText
             font: control.font
@@ -52,9 +51,7 @@ CheckBox {
             Accessible.ignored: true
         }
         Text {
-            id: reasonText
-            anchors.verticalCenter: content.verticalCenter
-            width: Math.min(implicitWidth, control.availableWidth / 2)
+            Layout.maximumWidth: control.availableWidth / 2
             visible: control.reason !== ""
             text: control.reason
             textFormat: Text.PlainText
@@ -62,6 +59,9 @@ CheckBox {
             color: Theme.current.onSurfaceVariant
             elide: Text.ElideRight
             Accessible.ignored: true
+        }
+        Item {
+            Layout.fillWidth: true
         }
     }
 }
