@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -25,49 +26,77 @@ bool isAlnum(char16_t c) {
     return isDigit(c) || isLetter(c);
 }
 
-// A match in the text: [begin, end) is replaced by the masked form of `lastFour`.
+// A match in the text: [begin, end) is replaced by the masked form of its last four characters.
 struct Match {
     qsizetype begin = 0;
     qsizetype end = 0;
-    QString lastFour;
+    char16_t lastFour[4] = {};
 };
 
-// One run of characters of a candidate number, between separators: [begin, end).
+// One run of digits of a candidate card number, between separators: [begin, end).
 struct Group {
     qsizetype begin;
     qsizetype end;
 };
 
+int letterValue(char16_t c) {
+    return (c | 0x20) - u'a' + 10;
+}
+
 // An IBAN starting at `start` (two letters then two digits, not after a letter or digit): its groups
 // of letters and digits joined by single spaces. The longest run of whole groups that is a valid
-// IBAN wins, so words after it ("DE89 3704 0044 0532 0130 00 Rent") are not taken in.
+// IBAN wins, so words after it ("DE89 3704 0044 0532 0130 00 Rent") are not taken in. The mod-97
+// remainder is carried along the characters, so each group end costs a few steps.
 bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
-    QList<Group> groups;
-    qsizetype p = start;
-    qsizetype characters = 0;
-    while (p < n) {
-        const qsizetype begin = p;
-        while (p < n && isAlnum(t[p]))
+    const int check = (t[start + 2] - u'0') * 10 + (t[start + 3] - u'0');
+    if (check < 2 || check > 98)
+        return false;
+    // The country code and check digits count at the end: their remainder is added last.
+    const auto withHead = [&](int remainder) {
+        remainder = (remainder * 100 + letterValue(t[start])) % 97;
+        remainder = (remainder * 100 + letterValue(t[start + 1])) % 97;
+        return (remainder * 100 + check) % 97;
+    };
+    int remainder = 0;
+    qsizetype count = 4;
+    char16_t last[4] = {t[start], t[start + 1], t[start + 2], t[start + 3]};
+    bool found = false;
+    qsizetype p = start + 4;
+    for (;;) {
+        while (p < n && isAlnum(t[p]) && count < longestIban + 1) {
+            const char16_t c = t[p];
+            remainder = isDigit(c) ? (remainder * 10 + (c - u'0')) % 97 : (remainder * 100 + letterValue(c)) % 97;
+            last[count % 4] = c;
+            ++count;
             ++p;
-        groups.append({begin, p});
-        characters += p - begin;
-        if (characters > longestIban + 8 || p + 1 >= n || t[p] != u' ' || !isAlnum(t[p + 1]))
+        }
+        if (count > longestIban || (p < n && isAlnum(t[p])))
+            break;
+        if (count >= shortestIban && withHead(remainder) == 1) {
+            found = true;
+            match.begin = start;
+            match.end = p;
+            for (int i = 0; i < 4; ++i)
+                match.lastFour[i] = last[(count + i) % 4];
+        }
+        if (p + 1 >= n || t[p] != u' ' || !isAlnum(t[p + 1]))
             break;
         ++p;
     }
-    QString compact;
-    compact.reserve(characters);
-    for (const Group &group : groups)
-        compact += QStringView(t + group.begin, t + group.end);
-    qsizetype length = compact.size();
-    for (qsizetype last = groups.size() - 1; last >= 0; --last) {
-        if (length <= longestIban && length >= shortestIban && ibanValid(QStringView(compact).first(length))) {
-            match = {start, groups[last].end, compact.sliced(length - 4, 4)};
-            return true;
-        }
-        length -= groups[last].end - groups[last].begin;
+    return found;
+}
+
+bool luhn(const char16_t *digits, qsizetype count) {
+    int sum = 0;
+    bool twice = false;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        int digit = digits[i] - u'0';
+        if (twice && (digit *= 2) > 9)
+            digit -= 9;
+        sum += digit;
+        twice = !twice;
     }
-    return false;
+    return count > 0 && sum % 10 == 0;
 }
 
 // Card numbers in the digits starting at `start` (not after a digit): digit groups joined by single
@@ -75,7 +104,7 @@ bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
 // digits. The first group that starts a valid number of 13 to 19 digits, with the most groups, wins;
 // `next` receives where to look on when none does.
 bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsizetype &next) {
-    QList<Group> groups;
+    QVarLengthArray<Group, 16> groups;
     qsizetype p = start;
     for (;;) {
         const qsizetype begin = p;
@@ -87,7 +116,7 @@ bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsi
         ++p;
     }
     next = groups.last().end;
-    std::array<char16_t, longestCard> digits{};
+    char16_t digits[longestCard];
     for (qsizetype first = 0; first < groups.size(); ++first) {
         // The most groups from `first` that hold at most 19 digits.
         qsizetype count = 0;
@@ -96,13 +125,14 @@ bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsi
             const qsizetype size = groups[last].end - groups[last].begin;
             if (count + size > longestCard)
                 break;
-            std::copy(t + groups[last].begin, t + groups[last].end, digits.begin() + count);
+            std::copy(t + groups[last].begin, t + groups[last].end, digits + count);
             count += size;
         }
         for (--last; last >= first && count >= shortestCard; --last) {
-            if (luhnValid(QStringView(digits.data(), count))) {
-                match = {groups[first].begin, groups[last].end,
-                         QString(reinterpret_cast<const QChar *>(digits.data() + count - 4), 4)};
+            if (luhn(digits, count)) {
+                match.begin = groups[first].begin;
+                match.end = groups[last].end;
+                std::copy(digits + count - 4, digits + count, match.lastFour);
                 return true;
             }
             count -= groups[last].end - groups[last].begin;
@@ -117,17 +147,15 @@ bool mayHoldNumber(const char16_t *t, qsizetype n) {
     if (n < shortestCard)
         return false;
     qsizetype digits = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        digits += isDigit(t[i]);
-    if (digits >= shortestCard)
-        return true;
-    if (n < shortestIban || digits < 2)
-        return false;
-    for (qsizetype i = 0; i + 3 < n; ++i) {
-        if (isLetter(t[i]) && isLetter(t[i + 1]) && isDigit(t[i + 2]) && isDigit(t[i + 3]))
+    bool ibanStart = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isDigit(t[i]))
+            continue;
+        if (++digits >= shortestCard)
             return true;
+        ibanStart = ibanStart || (i >= 3 && isDigit(t[i - 1]) && isLetter(t[i - 2]) && isLetter(t[i - 3]));
     }
-    return false;
+    return ibanStart && n >= shortestIban;
 }
 
 // The header's words: lower case, accents dropped, split at anything but letters, digits and '#'.
@@ -180,16 +208,10 @@ QString maskedForm(QStringView lastFour) {
 }
 
 bool luhnValid(QStringView digits) {
-    int sum = 0;
-    bool twice = false;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        int digit = digits[i].unicode() - u'0';
-        if (twice && (digit *= 2) > 9)
-            digit -= 9;
-        sum += digit;
-        twice = !twice;
-    }
-    return !digits.isEmpty() && sum % 10 == 0;
+    for (const QChar c : digits)
+        if (!isDigit(c.unicode()))
+            return false;
+    return luhn(reinterpret_cast<const char16_t *>(digits.utf16()), digits.size());
 }
 
 bool ibanValid(QStringView compact) {
@@ -221,23 +243,32 @@ qsizetype mask(QStringView text, QString &masked) {
     const qsizetype n = text.size();
     if (!mayHoldNumber(t, n))
         return 0;
-    QList<Match> matches;
+    QString out;
+    qsizetype count = 0;
+    qsizetype from = 0;
+    const auto take = [&](const Match &m) {
+        if (count++ == 0)
+            out.reserve(n);
+        out += text.sliced(from, m.begin - from);
+        out += QStringLiteral(u"\u2022\u2022\u2022\u2022 ");
+        out += QStringView(m.lastFour, 4);
+        from = m.end;
+    };
     qsizetype i = 0;
     while (i < n) {
         const char16_t c = t[i];
-        const bool wordStart = i == 0 || !isAlnum(t[i - 1]);
         Match match;
-        if (wordStart && isLetter(c) && i + 3 < n && isLetter(t[i + 1]) && isDigit(t[i + 2]) &&
-            isDigit(t[i + 3]) && findIban(t, n, i, match)) {
-            matches.append(std::move(match));
-            i = matches.last().end;
+        if (isLetter(c) && i + 3 < n && (i == 0 || !isAlnum(t[i - 1])) && isLetter(t[i + 1]) &&
+            isDigit(t[i + 2]) && isDigit(t[i + 3]) && findIban(t, n, i, match)) {
+            take(match);
+            i = match.end;
             continue;
         }
         if (isDigit(c) && (i == 0 || !isDigit(t[i - 1]))) {
             qsizetype next = i + 1;
             if (findCard(t, n, i, match, next)) {
-                matches.append(std::move(match));
-                i = matches.last().end;
+                take(match);
+                i = match.end;
             } else {
                 i = next;
             }
@@ -245,19 +276,11 @@ qsizetype mask(QStringView text, QString &masked) {
         }
         ++i;
     }
-    if (matches.isEmpty())
+    if (count == 0)
         return 0;
-    QString out;
-    out.reserve(n);
-    qsizetype from = 0;
-    for (const Match &m : matches) {
-        out += text.sliced(from, m.begin - from);
-        out += maskedForm(m.lastFour);
-        from = m.end;
-    }
     out += text.sliced(from);
     masked = std::move(out);
-    return matches.size();
+    return count;
 }
 
 ColumnReason headerReason(QStringView header) {
