@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvane
 
 // One header cell of the column editor: a compact check box titled with the cell's text form, shown as
@@ -35,33 +34,16 @@ CheckBox {
     Keys.onReturnPressed: control.askEditor()
     Keys.onEnterPressed: control.askEditor()
 
-    contentItem: RowLayout {
-        spacing: 12
-        layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
-        Text {
-            Layout.leftMargin: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
-            Layout.rightMargin: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
-            text: control.title
-            textFormat: Text.PlainText
-            font: control.font
-            color: Theme.current.onSurface
-            elide: Text.ElideRight
-            Accessible.ignored: true
-        }
-        Text {
-            Layout.maximumWidth: control.availableWidth / 2
-            visible: control.reason !== ""
-            text: control.reason
-            textFormat: Text.PlainText
-            font: Theme.current.bodySmall
-            color: Theme.current.onSurfaceVariant
-            elide: Text.ElideRight
-            Accessible.ignored: true
-        }
-        Item {
-            Layout.fillWidth: true
-        }
+    // The title, and the reason after it when there is one.
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.reason === "" ? control.title : qsTr("%1 — %2").arg(control.title).arg(control.reason)
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.current.onSurface
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
     }
 }
