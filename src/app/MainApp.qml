@@ -61,9 +61,11 @@ ApplicationWindow {
     NoticeArea {
         id: notices
         z: 100
+        onActed: offerId => Notices.act(offerId)
     }
     Connections {
         target: Notices
         function onNoticeRequested(text: string, lasting: bool) { notices.show(text, lasting) }
+        function onOfferRequested(text: string, actionText: string, offerId: int) { notices.offer(text, actionText, offerId) }
     }
 }

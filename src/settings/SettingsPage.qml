@@ -40,6 +40,22 @@ Page {
                 settings: settingsModel
             }
 
+            // Offered while the stored statement holds a card number or an IBAN in full.
+            SettingsListRow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.bottomMargin: 10
+                visible: settingsModel.canMaskStatement
+                iconName: "error_outline"
+                title: qsTr("Full card numbers stored")
+
+                QvFilledButton {
+                    text: qsTr("Mask card numbers in the stored statement")
+                    onClicked: settingsModel.maskStatement()
+                }
+            }
+
             SettingsListRow {
                 Layout.fillWidth: true
                 Layout.leftMargin: 10

@@ -5,6 +5,7 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "profile/preferences_notifier.h"
+#include "statement/sensitive_cells.h"
 
 namespace {
 const ThemeChoice kThemeOrder[] = {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark};
@@ -80,6 +81,12 @@ void SettingsModel::updateProfile() {
     const InfoState profile = m_info ? m_info->state() : InfoState();
     if (profile == m_profile && !m_rows.isEmpty())
         return;
+    if (profile.statementCsv != m_profile.statementCsv || m_rows.isEmpty()) {
+        qsizetype unmasked = 0;
+        if (profile.statementCsv)
+            (void)sensitivecells::maskStored(*profile.statementCsv, &unmasked);
+        m_canMaskStatement = unmasked > 0;
+    }
     m_profile = profile;
     QList<ProfileRow> rows = profileRows(m_profile);
 
@@ -118,6 +125,18 @@ void SettingsModel::chooseTheme(int index) {
     if (!m_preferences || index < 0 || index >= int(std::size(kThemeOrder)))
         return;
     m_preferences->setThemeMode(kThemeOrder[index]);
+}
+
+void SettingsModel::maskStatement() {
+    if (!m_info || !m_info->state().statementCsv)
+        return;
+    qsizetype masked = 0;
+    const QString statement = sensitivecells::maskStored(*m_info->state().statementCsv, &masked);
+    if (masked == 0)
+        return;
+    m_info->setState([&](const InfoState &state) {
+        return state.copyWith([&](InfoState &copy) { copy.statementCsv = statement; });
+    });
 }
 
 void SettingsModel::editProfile() {

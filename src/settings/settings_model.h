@@ -39,6 +39,10 @@ class SettingsModel : public QAbstractListModel {
     Q_PROPERTY(AppRouter *router READ router WRITE setRouter NOTIFY routerChanged REQUIRED)
     // Whether the profile holds a stored statement ("View" instead of "Haven't uploaded yet").
     Q_PROPERTY(bool hasStatement READ hasStatement NOTIFY profileChanged)
+    // Whether the stored statement holds a card number or an IBAN in full (one stored before the
+    // column editor masked them, or imported with the full numbers kept): "Mask card numbers in the
+    // stored statement" is offered.
+    Q_PROPERTY(bool canMaskStatement READ canMaskStatement NOTIFY profileChanged)
     // Labels of the theme choices, in ThemeChoice order: "System", "Light", "Dark".
     Q_PROPERTY(QStringList themeChoices READ themeChoices CONSTANT)
     // Position of the chosen theme in themeChoices.
@@ -61,6 +65,7 @@ public:
     void setRouter(AppRouter *router);
 
     [[nodiscard]] bool hasStatement() const { return m_profile.hasStatement(); }
+    [[nodiscard]] bool canMaskStatement() const { return m_canMaskStatement; }
     [[nodiscard]] static QStringList themeChoices();
     [[nodiscard]] int themeIndex() const;
 
@@ -71,6 +76,9 @@ public:
     Q_INVOKABLE void viewStatement();
     // Opens the page that shows what the assistant is told about the user.
     Q_INVOKABLE void viewAssistantContext();
+    // Stores the stored statement again with its card numbers and IBANs masked; every other cell
+    // stays exactly as it was. Nothing happens when there is nothing to mask.
+    Q_INVOKABLE void maskStatement();
     // Stores the theme at `index` of themeChoices; an index outside them (no choice) is ignored.
     Q_INVOKABLE void chooseTheme(int index);
 
@@ -93,5 +101,6 @@ private:
     QPointer<PreferencesNotifier> m_preferences;
     QPointer<AppRouter> m_router;
     InfoState m_profile;
+    bool m_canMaskStatement = false;
     QList<ProfileRow> m_rows;
 };

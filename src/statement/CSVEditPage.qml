@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvane
 
-// The column editor: the chosen file's header cells as check boxes, a preview of the kept columns and
-// "Import". A file that gives no table shows why instead.
+// The column editor: what was masked, the chosen file's header cells as check boxes, a preview of the
+// kept columns, what will be stored and "Import", which asks first when it would replace a stored
+// statement. A file that gives no table shows why instead.
 Page {
     id: root
 
@@ -24,7 +25,14 @@ Page {
         draft: StatementDrafts
         draftId: root.extra
         profile: Profile
+        notices: Notices
         onImported: Navigation.go("RankingsPage")
+        onReplaceRequested: question => replaceDialog.ask(question)
+    }
+
+    StatementReplaceDialog {
+        id: replaceDialog
+        onReplaceChosen: editor.importStatement()
     }
 
     header: QvPageHeader {
@@ -62,6 +70,12 @@ Page {
                 wrapMode: Text.Wrap
                 text: qsTr("You should deselect unnecessary and sensitive columns. Try to keep the dataset anonymous. Usually we need only the date, name, amount, and category columns.")
             }
+            CsvMaskNote {
+                id: maskNote
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                editor: editor
+            }
             // One check box per column, made only for the rows in view: a file may have thousands of
             // columns. Tab and Backtab step through the boxes in file order (the list scrolls to the
             // box with the focus), as do the arrow keys; Tab on the last box goes on to "Import".
@@ -96,6 +110,8 @@ Page {
                     Keys.onBacktabPressed: {
                         if (choice.index > 0)
                             columnList.currentIndex = choice.index - 1
+                        else if (maskNote.visible)
+                            maskNote.focusButton()
                         else
                             pageHeader.focusBackButton()
                     }
@@ -106,15 +122,21 @@ Page {
                 Layout.topMargin: 10
                 preview: editor.preview
             }
+            QvSmallText {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                text: editor.importSummary
+                Accessible.role: Accessible.StaticText
+            }
             QvFilledButton {
                 id: importButton
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
+                Layout.topMargin: 4
                 Layout.bottomMargin: 16
                 text: qsTr("Import")
                 containerColor: Theme.current.secondaryContainer
                 contentColor: Theme.current.onSecondaryContainer
-                onClicked: editor.importStatement()
+                onClicked: editor.requestImport()
                 Keys.onBacktabPressed: columnList.forceActiveFocus(Qt.BacktabFocusReason)
             }
         }

@@ -1,10 +1,13 @@
 #include "statement/csv_column_list_model.h"
 
-void CsvColumnListModel::reset(const QStringList &texts, const QList<bool> &selected) {
+void CsvColumnListModel::reset(const QStringList &texts, const QList<bool> &selected,
+                               const QStringList &reasons) {
     beginResetModel();
     m_texts = texts;
     m_selected = selected;
     m_selected.resize(m_texts.size());
+    m_reasons = reasons;
+    m_reasons.resize(m_texts.size());
     endResetModel();
 }
 
@@ -30,11 +33,13 @@ QVariant CsvColumnListModel::data(const QModelIndex &index, int role) const {
         return m_texts[index.row()];
     case SelectedRole:
         return m_selected[index.row()];
+    case ReasonRole:
+        return m_reasons[index.row()];
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> CsvColumnListModel::roleNames() const {
-    return {{TitleRole, "title"}, {SelectedRole, "selected"}};
+    return {{TitleRole, "title"}, {SelectedRole, "selected"}, {ReasonRole, "reason"}};
 }

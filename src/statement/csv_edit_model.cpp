@@ -1,9 +1,11 @@
 #include "statement/csv_edit_model.h"
 
+#include "core/error_reporter.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_service.h"
 #include "statement/statement_draft.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -65,7 +67,9 @@ bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &deco
         setProblem(name, decoded.problem);
         return false;
     }
-    CsvTable table = CSVService::instance().convertToList(decoded.text);
+    m_text = decoded.text;
+    m_keepFullNumbers = false;
+    CsvTable table = readTable();
     qsizetype widest = 0;
     for (qsizetype row = 0; row < table.rowCount(); ++row)
         widest = std::max(widest, table.rowLength(row));
@@ -77,18 +81,123 @@ bool CsvEditModel::openDecoded(const QString &name, const DecodedStatement &deco
     m_problem = StatementProblem::None;
     m_table = std::move(table);
     m_selection.clear();
+    // Columns whose header names a card, account or reference number start unticked, unless every
+    // column does: at least one stays selected.
     const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
     m_selection.reserve(length);
-    for (qsizetype position = 0; position < length; ++position)
-        m_selection.insert(headerKey(position));
+    for (qsizetype position = 0; position < length; ++position) {
+        if (sensitivecells::headerReason(m_table.textForm(0, position)) == sensitivecells::ColumnReason::None)
+            m_selection.insert(headerKey(position));
+    }
+    if (m_selection.isEmpty()) {
+        for (qsizetype position = 0; position < length; ++position)
+            m_selection.insert(headerKey(position));
+    }
     updateKeptColumns();
     resetColumns();
     emit fileChanged();
     return true;
 }
 
+CsvTable CsvEditModel::readTable() {
+    if (m_keepFullNumbers)
+        return CSVService::instance().convertToList(m_text);
+    return sensitivecells::readMasked(m_text, m_maskCounts);
+}
+
+void CsvEditModel::setKeepFullNumbers(bool keep) {
+    if (keep == m_keepFullNumbers || m_table.isEmpty())
+        return;
+    m_keepFullNumbers = keep;
+    // The same positions stay kept; a header cell that was masked may now read differently.
+    const QList<qsizetype> kept = m_kept;
+    m_table = readTable();
+    m_selection.clear();
+    for (const qsizetype position : kept)
+        m_selection.insert(headerKey(position));
+    updateKeptColumns();
+    resetColumns();
+    emit fileChanged();
+}
+
+QString CsvEditModel::maskSummary() const {
+    if (m_maskCounts.isEmpty() || m_table.isEmpty())
+        return {};
+    if (m_keepFullNumbers)
+        return tr("Full card numbers and IBANs are kept for this file.");
+    // The columns with the most masked cells first, at most five named.
+    std::vector<std::pair<qsizetype, qsizetype>> columns(m_maskCounts.perColumn.cbegin(),
+                                                         m_maskCounts.perColumn.cend());
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    constexpr size_t named = 5;
+    QStringList parts;
+    for (size_t i = 0; i < std::min(named, columns.size()); ++i) {
+        const auto [column, count] = columns[i];
+        const QString title = column < m_table.rowLength(0) ? m_table.textForm(0, column)
+                                                            : tr("column %1").arg(column + 1);
+        parts << tr("%1 (%2)").arg(title).arg(count);
+    }
+    if (columns.size() > named)
+        parts << tr("%1 more columns").arg(columns.size() - named);
+    const qsizetype total = m_maskCounts.total();
+    const QString cells = total == 1 ? tr("1 cell") : tr("%1 cells").arg(total);
+    return tr("Masked card numbers and IBANs in %1: %2.").arg(cells, parts.join(QStringLiteral(", ")));
+}
+
+QString CsvEditModel::rowsAndColumns(qsizetype rows, qsizetype columns) {
+    const QString r = rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows);
+    const QString c = columns == 1 ? tr("1 column") : tr("%1 columns").arg(columns);
+    return tr("%1, %2").arg(r, c);
+}
+
+QString CsvEditModel::importSummary() const {
+    if (m_table.isEmpty())
+        return {};
+    return tr("To be stored: %1").arg(rowsAndColumns(m_table.rowCount() - 1, m_kept.size()));
+}
+
+namespace {
+// The first column whose header names a date ("Date", "Datum", "Buchungstag", "Fecha", "Data"), or -1.
+qsizetype dateColumn(const CsvTable &table) {
+    if (table.isEmpty())
+        return -1;
+    for (qsizetype column = 0; column < table.rowLength(0); ++column) {
+        static const QRegularExpression separators(QStringLiteral("\\W+"));
+        const QString header = table.textForm(0, column).toCaseFolded();
+        for (const QString &word : header.split(separators, Qt::SkipEmptyParts)) {
+            if (word.endsWith(u"date") || word.endsWith(u"datum") || word == u"fecha" || word == u"data" ||
+                word.endsWith(u"tag"))
+                return column;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+QString CsvEditModel::replaceQuestion(const QString &stored) const {
+    const CsvTable table = CSVService::instance().convertStoredToList(stored);
+    const qsizetype rows = std::max<qsizetype>(table.rowCount() - 1, 0);
+    const qsizetype columns = table.isEmpty() ? 0 : table.rowLength(0);
+    QString dates;
+    if (const qsizetype column = dateColumn(table); column >= 0 && rows > 0) {
+        const auto dateIn = [&](qsizetype row) {
+            return column < table.rowLength(row) ? table.textForm(row, column) : QString();
+        };
+        const QString first = dateIn(1);
+        const QString last = dateIn(table.rowCount() - 1);
+        if (first == last)
+            dates = tr(", dated %1").arg(first);
+        else
+            dates = tr(", dated %1 to %2").arg(first, last);
+    }
+    return tr("A statement is already stored (%1%2). Replace it with this file (%3)?")
+        .arg(rowsAndColumns(rows, columns), dates, rowsAndColumns(m_table.rowCount() - 1, m_kept.size()));
+}
+
 void CsvEditModel::setProblem(const QString &name, StatementProblem::Problem problem) {
     m_fileName = name;
+    m_maskCounts = {};
     m_problem = problem;
     m_table = CsvTable();
     m_selection.clear();
@@ -106,11 +215,15 @@ QList<bool> CsvEditModel::columnMarks() const {
 
 void CsvEditModel::resetColumns() {
     QStringList texts;
+    QStringList reasons;
     const qsizetype length = m_table.isEmpty() ? 0 : m_table.rowLength(0);
     texts.reserve(length);
-    for (qsizetype position = 0; position < length; ++position)
+    reasons.reserve(length);
+    for (qsizetype position = 0; position < length; ++position) {
         texts << m_table.textForm(0, position);
-    m_columns.reset(texts, columnMarks());
+        reasons << sensitivecells::reasonText(sensitivecells::headerReason(texts.last()));
+    }
+    m_columns.reset(texts, columnMarks(), reasons);
 }
 
 QVariantList CsvEditModel::headerCells() const {
@@ -214,9 +327,39 @@ bool CsvEditModel::importInto(InfoNotifier *profile) const {
     });
 }
 
+bool CsvEditModel::requestImport() {
+    if (!m_profile || m_table.isEmpty())
+        return false;
+    if (const std::optional<QString> &stored = m_profile->state().statementCsv) {
+        emit replaceRequested(replaceQuestion(*stored));
+        return false;
+    }
+    return importStatement();
+}
+
 bool CsvEditModel::importStatement() {
+    const std::optional<QString> previous = m_profile ? m_profile->state().statementCsv : std::nullopt;
     if (!importInto(m_profile))
         return false;
+    if (previous && m_notices) {
+        const QString statement = m_profile->state().statementCsv.value_or(QString());
+        const QPointer<InfoNotifier> profile = m_profile;
+        const QPointer<ErrorReporter> notices = m_notices;
+        m_notices->offer(tr("The stored statement was replaced."), tr("Undo"),
+                         [profile, notices, before = *previous, statement] {
+                             if (!profile || !notices)
+                                 return;
+                             if (profile->state().statementCsv != statement) {
+                                 notices->notify(tr("The statement changed since the import: nothing was undone."));
+                                 return;
+                             }
+                             const bool saved = profile->setState([&](const InfoState &state) {
+                                 return state.copyWith([&](InfoState &copy) { copy.statementCsv = before; });
+                             });
+                             if (saved)
+                                 notices->notify(tr("The previous statement is back."));
+                         });
+    }
     emit imported();
     return true;
 }

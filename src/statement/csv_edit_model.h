@@ -3,6 +3,7 @@
 #include "statement/csv_column_list_model.h"
 #include "statement/csv_table.h"
 #include "statement/csv_table_model.h"
+#include "statement/sensitive_cells.h"
 #include "statement/statement_file.h"
 
 #include <QList>
@@ -12,9 +13,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class ErrorReporter;
 class InfoNotifier;
 class StatementDraft;
 
+Q_MOC_INCLUDE("core/error_reporter.h")
 Q_MOC_INCLUDE("profile/info_notifier.h")
 Q_MOC_INCLUDE("statement/statement_draft.h")
 
@@ -22,6 +25,10 @@ Q_MOC_INCLUDE("statement/statement_draft.h")
 // table T (decoded as strict UTF-8, a leading byte-order mark dropped), and keeps the selection S of header
 // values that decides the kept columns K. The screen binds to the header cells, the preview and the
 // import. The draft is released when the editor goes.
+//
+// Card numbers and IBANs in the cells are masked as the file is read, before any cell is read as a
+// number, unless the user keeps the full numbers for this file; columns whose header names such a
+// number start unticked. What the preview shows is what "Import" stores.
 class CsvEditModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +39,8 @@ class CsvEditModel : public QObject {
     Q_PROPERTY(int draftId READ draftId WRITE setDraftId NOTIFY inputsChanged REQUIRED)
     // Where "Import" stores the statement; set by the screen.
     Q_PROPERTY(InfoNotifier *profile MEMBER m_profile NOTIFY inputsChanged)
+    // Where the offer to undo a replaced statement is shown; set by the screen.
+    Q_PROPERTY(ErrorReporter *notices MEMBER m_notices NOTIFY inputsChanged)
     // The chosen file's name, the screen's title.
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
     // Why the chosen file gives no table; StatementProblem.None when it gives one or none was chosen.
@@ -49,6 +58,15 @@ class CsvEditModel : public QObject {
     Q_PROPERTY(CsvTableModel *preview READ preview CONSTANT)
     // The content is not UTF-8 and can be read again as Windows-1252.
     Q_PROPERTY(bool canReadAsWindows1252 READ canReadAsWindows1252 NOTIFY fileChanged)
+    // How many cells of the file hold a card number or an IBAN, in which columns, and whether they are
+    // masked: "Masked card numbers and IBANs in 3 cells: Card number (2), Memo (1)." "" when none does.
+    Q_PROPERTY(QString maskSummary READ maskSummary NOTIFY fileChanged)
+    // Whether some cell holds a card number or an IBAN ("Keep full numbers" is offered).
+    Q_PROPERTY(bool hasSensitiveCells READ hasSensitiveCells NOTIFY fileChanged)
+    // The file is read without masking ("Keep full numbers"); false for every new file.
+    Q_PROPERTY(bool keepFullNumbers READ keepFullNumbers WRITE setKeepFullNumbers NOTIFY fileChanged)
+    // What "Import" stores: "To be stored: 200 rows, 4 columns" (rows after the header).
+    Q_PROPERTY(QString importSummary READ importSummary NOTIFY selectionChanged)
 
 public:
     // Rows of the preview, the header row included.
@@ -74,6 +92,17 @@ public:
     [[nodiscard]] bool ready() const { return !m_table.isEmpty(); }
     [[nodiscard]] QVariantList headerCells() const;
     [[nodiscard]] CsvTableModel *preview() { return &m_preview; }
+    [[nodiscard]] QString maskSummary() const;
+    [[nodiscard]] bool hasSensitiveCells() const { return !m_maskCounts.isEmpty(); }
+    [[nodiscard]] bool keepFullNumbers() const { return m_keepFullNumbers; }
+    // Reads the file again, masked or not; the kept columns stay the same positions.
+    void setKeepFullNumbers(bool keep);
+    [[nodiscard]] QString importSummary() const;
+    // "1 row, 1 column", "200 rows, 4 columns".
+    [[nodiscard]] static QString rowsAndColumns(qsizetype rows, qsizetype columns);
+    // The question asked before a new statement replaces `stored`: its rows and columns, and the
+    // first and last dates of its first date column when it has one.
+    [[nodiscard]] QString replaceQuestion(const QString &stored) const;
 
     // The table T read from the file.
     [[nodiscard]] const CsvTable &table() const { return m_table; }
@@ -93,7 +122,12 @@ public:
     // Stores importText() as the profile's statement. Returns false when not ready or the save failed
     // (the profile holder reports that failure).
     Q_INVOKABLE bool importInto(InfoNotifier *profile) const;
-    // "Import": stores the statement in `profile`, then says imported. Nothing more when the save failed.
+    // "Import": with no statement stored, importStatement(). With one stored, stores nothing and asks
+    // replaceRequested. Returns whether it imported.
+    Q_INVOKABLE bool requestImport();
+    // Stores the statement in `profile`, then says imported. Nothing more when the save failed. When it
+    // replaced a stored statement, a notice offers "Undo" for as long as the app runs, which stores the
+    // previous text back exactly (unless the statement changed again meanwhile).
     Q_INVOKABLE bool importStatement();
 
 signals:
@@ -102,6 +136,8 @@ signals:
     void inputsChanged();
     // "Import" stored the statement; the screen goes on to the rankings.
     void imported();
+    // "Import" would replace the stored statement: the screen asks `question` and imports on a yes.
+    void replaceRequested(const QString &question);
 
 private:
     // A header value as the selection holds it: two keys are equal exactly when their values are the
@@ -126,6 +162,8 @@ private:
     // Opens the draft's file, as strict UTF-8: a new table with every column selected.
     void openDraft();
     bool openDecoded(const QString &name, const DecodedStatement &decoded);
+    // Reads m_text into the table, masked unless the full numbers are kept.
+    [[nodiscard]] CsvTable readTable();
     void setProblem(const QString &name, StatementProblem::Problem problem);
     void updateKeptColumns();
     void resetColumns();
@@ -134,6 +172,12 @@ private:
     QPointer<StatementDraft> m_draft;
     int m_draftId = 0;
     InfoNotifier *m_profile = nullptr;
+    QPointer<ErrorReporter> m_notices;
+    // The decoded file, read again when the user keeps or masks the full numbers.
+    QString m_text;
+    bool m_keepFullNumbers = false;
+    // What masking found in the file (kept when the full numbers are kept).
+    sensitivecells::MaskCounts m_maskCounts;
     QString m_fileName;
     StatementProblem::Problem m_problem = StatementProblem::None;
     CsvTable m_table;

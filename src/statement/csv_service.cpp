@@ -118,13 +118,16 @@ CsvDialect detectDelimiterAndLineEnd(const char16_t *begin, const char16_t *end)
 // This gives the same result as detecting it beforehand with CSVService::detect().
 class CsvReader {
 public:
-    CsvReader(CsvTable &table, const char16_t *begin, const char16_t *end, char16_t delimiter, char16_t quote)
+    CsvReader(CsvTable &table, const char16_t *begin, const char16_t *end, char16_t delimiter, char16_t quote,
+              CsvFieldFilter *filter)
         : m_table(table)
         , m_pool(nullptr)
+        , m_begin(begin)
         , m_end(end)
         , m_p(begin)
         , m_delimiter(delimiter)
-        , m_quote(quote) {
+        , m_quote(quote)
+        , m_filter(filter) {
         m_table.m_text.resize(end - begin);
         m_pool = reinterpret_cast<char16_t *>(m_table.m_text.data());
     }
@@ -149,6 +152,7 @@ private:
     enum class Ending { Field, Row, Text };
 
     template<bool Crlf> Ending field() {
+        m_fieldStart = m_p;
         if (m_p < m_end) {
             const char16_t first = *m_p;
             if (m_quote == 0 && (first == doubleQuote || first == apostrophe))
@@ -209,22 +213,22 @@ private:
             const char16_t *after = q + 1;
             if (after == m_end) {
                 m_p = after;
-                addQuoted(offset);
+                addQuoted(offset, after);
                 return Ending::Text;
             }
             if (*after == m_delimiter) {
                 m_p = after + 1;
-                addQuoted(offset);
+                addQuoted(offset, after);
                 return Ending::Field;
             }
             if (!Crlf && *after == lineFeed) {
                 m_p = after + 1;
-                addQuoted(offset);
+                addQuoted(offset, after);
                 return Ending::Row;
             }
             if (Crlf && *after == carriageReturn && after + 1 < m_end && after[1] == lineFeed) {
                 m_p = after + 2;
-                addQuoted(offset);
+                addQuoted(offset, after);
                 return Ending::Row;
             }
             segment = after;
@@ -237,6 +241,8 @@ private:
             m_table.appendAbsent();
             return;
         }
+        if (m_filter && filtered(begin, end, end))
+            return;
         const csvnumber::ParsedNumber number = csvnumber::parse(begin, end);
         switch (number.kind) {
         case csvnumber::NumberKind::Integer:
@@ -253,15 +259,22 @@ private:
         m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, end - begin)});
     }
 
-    // The field's text is pool[offset..].
-    void addQuoted(qsizetype offset) {
+    // The field's text is pool[offset..]; its quotes end before `sourceEnd`.
+    void addQuoted(qsizetype offset, const char16_t *sourceEnd) {
+        if (!filteredInPool(offset, sourceEnd))
+            addPoolText(offset);
+    }
+
+    void addPoolText(qsizetype offset) {
         m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, m_poolSize - offset)});
     }
 
     void addUnclosed(qsizetype offset) {
+        if (filteredInPool(offset, m_end))
+            return;
         const csvnumber::ParsedNumber number = csvnumber::parse(m_pool + offset, m_pool + m_poolSize);
         if (number.kind == csvnumber::NumberKind::NotANumber && m_poolSize > offset) {
-            addQuoted(offset);
+            addPoolText(offset);
             return;
         }
         m_poolSize = offset;
@@ -271,6 +284,39 @@ private:
             m_table.appendReal(number.real());
         else
             m_table.appendAbsent();
+    }
+
+    // Shows the field read into pool[offset..] to the filter; true when it was replaced.
+    bool filteredInPool(qsizetype offset, const char16_t *sourceEnd) {
+        if (!m_filter || m_poolSize == offset)
+            return false;
+        const qsizetype length = m_poolSize - offset;
+        m_poolSize = offset;
+        if (filtered(m_pool + offset, m_pool + offset + length, sourceEnd))
+            return true;
+        m_poolSize = offset + length;
+        return false;
+    }
+
+    // Shows the field [begin, end) to the filter. When it is replaced, appends the replacement as a text
+    // cell and returns true. [begin, end) may lie in the pool at m_poolSize (a quoted field): the
+    // replacement, never longer, is copied over it only after the filter has looked.
+    bool filtered(const char16_t *begin, const char16_t *end, const char16_t *sourceEnd) {
+        const qsizetype row = m_table.rowCount() - 1;
+        const CsvField field{row,
+                             m_table.rowLength(row),
+                             QStringView(begin, end),
+                             m_fieldStart - m_begin,
+                             sourceEnd - m_begin};
+        m_replacement.clear();
+        if (!m_filter->replace(field, m_replacement) || m_replacement.size() > end - begin)
+            return false;
+        const qsizetype offset = m_poolSize;
+        const auto *text = reinterpret_cast<const char16_t *>(m_replacement.utf16());
+        std::memmove(m_pool + m_poolSize, text, size_t(m_replacement.size()) * sizeof(char16_t));
+        m_poolSize += m_replacement.size();
+        m_table.pushCell({CsvCellKind::Text, CsvTable::textPayload(offset, m_replacement.size())});
+        return true;
     }
 
     void appendToPool(const char16_t *begin, const char16_t *end) {
@@ -283,16 +329,23 @@ private:
     // characters it was read from, so writing into it never overruns. Trimmed to m_poolSize by finish().
     char16_t *m_pool;
     qsizetype m_poolSize = 0;
+    const char16_t *const m_begin;
     const char16_t *const m_end;
     const char16_t *m_p;
+    // Where the field being read starts (its opening quote, if any).
+    const char16_t *m_fieldStart = nullptr;
     const char16_t m_delimiter;
     // 0 while undecided.
     char16_t m_quote;
+    // Shown every non-empty field before the number rule; none for a plain read.
+    CsvFieldFilter *const m_filter;
+    QString m_replacement;
 };
 
 namespace {
 
-CsvTable readText(QStringView text, char16_t delimiter, char16_t quote, bool crlf) {
+CsvTable readText(QStringView text, char16_t delimiter, char16_t quote, bool crlf,
+                  CsvFieldFilter *filter = nullptr) {
     CsvTable table;
     if (text.isEmpty())
         return table;
@@ -302,7 +355,7 @@ CsvTable readText(QStringView text, char16_t delimiter, char16_t quote, bool crl
     // that reading never moves what it has built. Untouched room costs no memory and squeeze() returns it.
     const Counts counts = countLineFeedsAndDelimiters(begin, end, delimiter);
     table.reserve(0, counts.lineFeeds + counts.delimiters + 1, counts.lineFeeds + 1);
-    CsvReader reader(table, begin, end, delimiter, quote);
+    CsvReader reader(table, begin, end, delimiter, quote, filter);
     if (crlf)
         reader.run<true>();
     else
@@ -340,10 +393,20 @@ CsvTable CSVService::read(QStringView text, const CsvDialect &dialect) {
     return readText(text, dialect.delimiter, dialect.quote, dialect.crlf);
 }
 
+CsvTable CSVService::read(QStringView text, const CsvDialect &dialect, CsvFieldFilter &filter) {
+    return readText(text, dialect.delimiter, dialect.quote, dialect.crlf, &filter);
+}
+
 CsvTable CSVService::convertToList(QStringView text) const {
     const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
     const CsvDialect dialect = detectDelimiterAndLineEnd(begin, begin + text.size());
     return readText(text, dialect.delimiter, 0, dialect.crlf);
+}
+
+CsvTable CSVService::convertToList(QStringView text, CsvFieldFilter &filter) const {
+    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const CsvDialect dialect = detectDelimiterAndLineEnd(begin, begin + text.size());
+    return readText(text, dialect.delimiter, 0, dialect.crlf, &filter);
 }
 
 CsvTable CSVService::convertStoredToList(QStringView text) const {
@@ -448,6 +511,7 @@ private:
         return w;
     }
 
+public:
     static char16_t *writeText(QStringView text, bool quoted, char16_t *w) {
         const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
         if (!quoted) {
@@ -464,6 +528,7 @@ private:
         return w;
     }
 
+private:
     const CsvTable &m_table;
     // Per cell: whether a text cell is written between quotes.
     std::vector<bool> m_quoted;
@@ -473,4 +538,13 @@ private:
 
 QString CSVService::convertToCSV(const CsvTable &table) const {
     return CsvWriter::write(table);
+}
+
+QString CSVService::writtenText(QStringView text) {
+    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    if (!needsQuotes(begin, begin + text.size()))
+        return text.toString();
+    QString out(text.size() + 2 + text.count(QChar(doubleQuote)), Qt::Uninitialized);
+    CsvWriter::writeText(text, true, reinterpret_cast<char16_t *>(out.data()));
+    return out;
 }

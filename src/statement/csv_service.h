@@ -15,6 +15,28 @@ struct CsvDialect {
     [[nodiscard]] bool operator==(const CsvDialect &) const = default;
 };
 
+// One field as the reader met it, before the number rule: what a CsvFieldFilter is shown.
+struct CsvField {
+    qsizetype row = 0;    // from 0
+    qsizetype column = 0; // from 0, in the row
+    // The field's characters: quotes removed and doubled quotes made single.
+    QStringView text;
+    // Where the field stands in the text read, its quotes included: [sourceBegin, sourceEnd).
+    qsizetype sourceBegin = 0;
+    qsizetype sourceEnd = 0;
+};
+
+// Looks at every non-empty field while a text is read, before any field is read as a number, and may
+// have it read as another text instead (a field read as a number would already have lost digits).
+class CsvFieldFilter {
+public:
+    virtual ~CsvFieldFilter() = default;
+    // Returns true and sets `replacement` when the field is to be read as the text `replacement`.
+    // Invariant: a replacement is never longer than field.text (the reader keeps every text cell in
+    // a buffer the size of the text read); a longer one is ignored.
+    virtual bool replace(const CsvField &field, QString &replacement) = 0;
+};
+
 // The one place where statement text becomes a table and a table becomes text again. Stateless: it holds
 // a fixed reading and a fixed writing convention that callers cannot change, and every call depends only
 // on its argument.
@@ -33,6 +55,8 @@ public:
     // quoted fields are text, empty unquoted fields absent, and other unquoted fields numbers where the
     // number rule accepts them, text otherwise. Never fails; the empty text gives no rows.
     [[nodiscard]] CsvTable convertToList(QStringView text) const;
+    // The same, with every non-empty field shown to `filter` first.
+    [[nodiscard]] CsvTable convertToList(QStringView text, CsvFieldFilter &filter) const;
 
     // Reads a stored statement with the writer's conventions (comma, double quote, LF) and no detection,
     // so a stored text cell with an apostrophe or a semicolon cannot re-split the rows.
@@ -49,6 +73,11 @@ public:
 
     // Reads `text` with the given conventions.
     [[nodiscard]] static CsvTable read(QStringView text, const CsvDialect &dialect);
+    [[nodiscard]] static CsvTable read(QStringView text, const CsvDialect &dialect, CsvFieldFilter &filter);
+
+    // A text cell as the writer writes it: verbatim, or between double quotes (each double quote
+    // doubled) when it holds a comma, a double quote or a line feed.
+    [[nodiscard]] static QString writtenText(QStringView text);
 
     // The stored statement's conventions.
     static constexpr CsvDialect storedDialect{u',', u'"', false};

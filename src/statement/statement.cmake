@@ -6,6 +6,7 @@ quorvane_files(records
 )
 quorvane_files(services
     csv_service.cpp csv_service.h
+    sensitive_cells.cpp sensitive_cells.h
     statement_file.cpp statement_file.h
 )
 quorvane_files(holders
@@ -19,8 +20,10 @@ quorvane_files(screens
     CSVEditPage.qml
     CSVViewPage.qml
     CsvColumnChoice.qml
+    CsvMaskNote.qml
     CsvPreviewCard.qml
     CsvProblemView.qml
     StatementCell.qml
+    StatementReplaceDialog.qml
     StatementSampleTable.qml
 )

@@ -6,7 +6,8 @@ import Quorvane
 
 // The one place notices appear: bottom of the window, newest wins. A notice stays 4 seconds;
 // one the user must act on (a refused file, a store set aside) stays until its Close button is
-// pressed. A screen reader reads each as an alert.
+// pressed, and so does one that offers an action ("Undo") beside Close. A screen reader reads each
+// as an alert.
 Rectangle {
     id: root
     property string text
@@ -14,14 +15,27 @@ Rectangle {
     property bool lasting: false
     // How long a brief notice stays, in milliseconds.
     property int duration: 4000
+    // The action button's text; "" for a notice without one.
+    property string actionText
+    // The offer the action button answers, handed back by acted().
+    property int actionId: 0
+    // The action button of offer `offerId` was pressed.
+    signal acted(int offerId)
     readonly property bool shown: lasting ? text !== "" : hideTimer.running
     function show(message: string, untilClosed: bool) {
+        root.actionText = ""
         root.text = message
         root.lasting = untilClosed
         if (untilClosed)
             hideTimer.stop()
         else
             hideTimer.restart()
+    }
+    // A notice with an action button; it stays until closed or acted on.
+    function offer(message: string, action: string, offerId: int) {
+        root.show(message, true)
+        root.actionText = action
+        root.actionId = offerId
     }
     function close() {
         hideTimer.stop()
@@ -51,26 +65,42 @@ Rectangle {
             id: label
             Layout.fillWidth: true
             Layout.maximumWidth: root.parent.width - 96 - (closeButton.visible ? closeButton.implicitWidth + 16 : 0)
+                                 - (actionButton.visible ? actionButton.implicitWidth + 16 : 0)
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.current.inverseOnSurface
         }
-        Button {
+        NoticeButton {
+            id: actionButton
+            visible: root.actionText !== "" && root.shown
+            text: root.actionText
+            onClicked: {
+                const offerId = root.actionId
+                root.close()
+                root.acted(offerId)
+            }
+        }
+        NoticeButton {
             id: closeButton
             visible: root.lasting && root.shown
-            flat: true
             text: qsTr("Close")
-            Accessible.name: text
             onClicked: root.close()
-            contentItem: Text {
-                text: closeButton.text
-                font: Theme.current.labelLarge
-                color: Theme.current.inversePrimary
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                Accessible.ignored: true
-            }
+        }
+    }
+    // A flat text button in the notice's colours; a screen reader's Press clicks it.
+    component NoticeButton: Button {
+        id: button
+        flat: true
+        Accessible.name: text
+        Accessible.onPressAction: button.clicked()
+        contentItem: Text {
+            text: button.text
+            font: Theme.current.labelLarge
+            color: Theme.current.inversePrimary
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
         }
     }
     Timer {

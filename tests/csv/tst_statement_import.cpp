@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "app/application.h"
+#include "assistant/conversation_texts.h"
 #include "core/error_reporter.h"
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
@@ -23,6 +24,23 @@ namespace {
 QStringList lines(const QString &text) {
     return text.split(u'\n');
 }
+
+// The reason beside each column box, in file order ("" for most).
+QStringList reasons(CsvEditModel &model) {
+    QStringList result;
+    CsvColumnListModel *columns = model.columns();
+    for (int row = 0; row < columns->rowCount(); ++row)
+        result << columns->data(columns->index(row), CsvColumnListModel::ReasonRole).toString();
+    return result;
+}
+
+const QString dots = u"\u2022\u2022\u2022\u2022 "_qs;
+
+// A statement with card numbers and an IBAN, as a bank exports it.
+const QByteArray cardStatement = "Date,Description,Amount,Card number,Reference\n"
+                                 "12/01/2024,Amazon,-45.50,4111 1111 1111 1111,20241201000000000001\n"
+                                 "12/02/2024,Rent DE89370400440532013000,-900,4111 1111 1111 1111,20241202000000000002\n"
+                                 "12/03/2024,Refund,12.00,5555555555554444,20241203000000000003\n";
 
 QStringList headerTexts(const CsvEditModel &model) {
     QStringList texts;
@@ -511,6 +529,178 @@ private slots:
                      (QStringList{u"Date-"_qs, u"Description+"_qs, u"Amount+"_qs}));
             QCOMPARE(root->property("labels").toStringList(), (QStringList{u"Description"_qs, u"Amount"_qs}));
         }
+    }
+
+
+    // Columns whose header names a card, account or reference number start unticked, with the reason
+    // beside them; when every column does, all start ticked.
+    void sensitiveColumnsStartUnticked_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("card and reference") << QByteArray("Date,Amount,Card number,Referenz\n1/2,3,4,5\n")
+                                            << QList<bool>{true, true, false, false}
+                                            << QStringList{QString(), QString(), u"May hold card numbers"_qs,
+                                                           u"May hold reference numbers"_qs};
+        QTest::newRow("none") << QByteArray("Date,Amount\n1/2,3\n") << QList<bool>{true, true}
+                              << QStringList{QString(), QString()};
+        QTest::newRow("every column") << QByteArray("IBAN,Kontonummer\nx,y\n") << QList<bool>{true, true}
+                                      << QStringList{u"May hold IBANs"_qs, u"May hold account numbers"_qs};
+    }
+
+    void sensitiveColumnsStartUnticked() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<bool>, ticked);
+        QFETCH(QStringList, reasons);
+        Editor editor;
+        QVERIFY(editor.open(u"s.csv"_qs, content));
+        QCOMPARE(ticks(editor.model), ticked);
+        QCOMPARE(::reasons(editor.model), reasons);
+        const QString header = lines(editor.model.importText()).first();
+        QCOMPARE(header.split(u',').size(), ticked.count(true));
+    }
+
+    // Card numbers and IBANs are masked in the preview and in what "Import" stores, and the editor says
+    // where; "Keep full numbers" reads the file again unmasked with the same columns kept, and masking
+    // again undoes that.
+    void maskingAndKeepingFullNumbers() {
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(u"cards.csv"_qs, cardStatement));
+        QVERIFY(model.hasSensitiveCells());
+        QCOMPARE(model.maskSummary(),
+                 u"Masked card numbers and IBANs in 4 cells: Card number (3), Description (1)."_qs);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true, false, false}));
+        QVERIFY(model.setColumnSelected(3, true));
+        const QString masked = u"Date,Description,Amount,Card number\n"_qs
+                               u"12/01/2024,Amazon,-45.5,"_qs + dots + u"1111\n"_qs
+                               u"12/02/2024,Rent "_qs + dots + u"3000,-900,"_qs + dots + u"1111\n"_qs
+                               u"12/03/2024,Refund,12.0,"_qs + dots + u"4444"_qs;
+        QCOMPARE(model.importText(), masked);
+        QCOMPARE(previewLines(*model.preview()).at(1), u"12/01/2024|Amazon|-45.5|"_qs + dots + u"1111"_qs);
+
+        QSignalSpy fileChanged(&model, &CsvEditModel::fileChanged);
+        model.setKeepFullNumbers(true);
+        QCOMPARE(fileChanged.size(), 1);
+        QCOMPARE(model.maskSummary(), u"Full card numbers and IBANs are kept for this file."_qs);
+        QCOMPARE(ticks(model), (QList<bool>{true, true, true, true, false}));
+        QCOMPARE(model.importText(),
+                 u"Date,Description,Amount,Card number\n"_qs
+                 u"12/01/2024,Amazon,-45.5,4111 1111 1111 1111\n"_qs
+                 u"12/02/2024,Rent DE89370400440532013000,-900,4111 1111 1111 1111\n"_qs
+                 u"12/03/2024,Refund,12.0,5555555555554444"_qs);
+        model.setKeepFullNumbers(false);
+        QCOMPARE(model.importText(), masked);
+
+        // A new file is masked again.
+        QVERIFY(editor.open(u"again.csv"_qs, cardStatement));
+        QVERIFY(!model.keepFullNumbers());
+        QVERIFY(model.maskSummary().startsWith(u"Masked"_qs));
+        QVERIFY(editor.open(u"plain.csv"_qs, "Date,Amount\n1/2,3\n"));
+        QVERIFY(!model.hasSensitiveCells());
+        QCOMPARE(model.maskSummary(), QString());
+    }
+
+    // What "Import" will store follows the kept columns; the header row is not counted.
+    void importSummary() {
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        QVERIFY(editor.open(fixtureUrl(u"statement_25.csv"_qs)));
+        QCOMPARE(model.importSummary(), u"To be stored: 24 rows, 3 columns"_qs);
+        QVERIFY(!model.setColumnSelected(1, false));
+        QCOMPARE(model.importSummary(), u"To be stored: 24 rows, 2 columns"_qs);
+        QVERIFY(editor.open(fixtureUrl(u"header_only.csv"_qs)));
+        QCOMPARE(model.importSummary(), u"To be stored: 0 rows, 3 columns"_qs);
+        QVERIFY(editor.open(u"one.csv"_qs, "Date\n1/2\n"));
+        QCOMPARE(model.importSummary(), u"To be stored: 1 row, 1 column"_qs);
+    }
+
+    // The stored statement, what a restarted app reads and what the assistant is primed with hold the
+    // masked forms only; with the full numbers kept they hold the full numbers.
+    void storedAndSentMasked_data() {
+        QTest::addColumn<bool>("keepFullNumbers");
+        QTest::newRow("masked") << false;
+        QTest::newRow("full numbers kept") << true;
+    }
+
+    void storedAndSentMasked() {
+        QFETCH(bool, keepFullNumbers);
+        TestApp app;
+        InfoNotifier *profile = app.container().infoProvider();
+        Editor editor;
+        editor.model.setProperty("profile", QVariant::fromValue(profile));
+        QVERIFY(editor.open(u"cards.csv"_qs, cardStatement));
+        QVERIFY(editor.model.setColumnSelected(3, true));
+        editor.model.setKeepFullNumbers(keepFullNumbers);
+        QVERIFY(editor.model.requestImport());
+
+        const auto reopened = app.reopen();
+        reopened->store().initialize(reopened->storeDirectory());
+        const InfoNotifier restarted(reopened->store(), reopened->errors());
+        const QString stored = restarted.state().statementCsv.value_or(QString());
+        QString sent;
+        for (const ConversationEntry &entry : ConversationTexts::primingHistory(profile->state()))
+            sent += entry.text();
+        for (const QString &text : {stored, sent}) {
+            QCOMPARE(text.contains(u"4111 1111 1111 1111"_qs), keepFullNumbers);
+            QCOMPARE(text.contains(u"5555555555554444"_qs), keepFullNumbers);
+            QCOMPARE(text.contains(u"DE89370400440532013000"_qs), keepFullNumbers);
+            QCOMPARE(text.contains(dots + u"4444"_qs), !keepFullNumbers);
+        }
+    }
+
+    // With a statement stored, "Import" asks first and stores nothing; a yes replaces it and a notice
+    // offers Undo, which stores the previous text back exactly, once. An Undo after the statement
+    // changed again leaves it.
+    void replaceAndUndo() {
+        TestApp app;
+        InfoNotifier *profile = app.container().infoProvider();
+        ErrorReporter &notices = app.services().errors();
+        const QString previous = u"Date,Amount,Memo\n12/24/2024,42,\"a, b\"\n12/31/2024,7.5,null"_qs;
+        profile->setState([&](const InfoState &state) {
+            return state.copyWith([&](InfoState &copy) { copy.statementCsv = previous; });
+        });
+        Editor editor;
+        CsvEditModel &model = editor.model;
+        model.setProperty("profile", QVariant::fromValue(profile));
+        model.setProperty("notices", QVariant::fromValue(&notices));
+        QVERIFY(editor.open(fixtureUrl(u"statement_5.csv"_qs)));
+        QSignalSpy asked(&model, &CsvEditModel::replaceRequested);
+        QSignalSpy imported(&model, &CsvEditModel::imported);
+        QSignalSpy offered(&notices, &ErrorReporter::offerRequested);
+
+        QVERIFY(!model.requestImport());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toString(),
+                 u"A statement is already stored (2 rows, 3 columns, dated 12/24/2024 to 12/31/2024). "
+                 u"Replace it with this file (4 rows, 3 columns)?"_qs);
+        QCOMPARE(profile->state().statementCsv, std::optional(previous));
+        QCOMPARE(imported.size(), 0);
+
+        QVERIFY(model.importStatement());
+        QCOMPARE(imported.size(), 1);
+        const QString replacement = model.importText();
+        QCOMPARE(profile->state().statementCsv, std::optional(replacement));
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(offered.first().at(0).toString(), u"The stored statement was replaced."_qs);
+        QCOMPARE(offered.first().at(1).toString(), u"Undo"_qs);
+        const int id = offered.first().at(2).toInt();
+
+        notices.act(id);
+        QCOMPARE(profile->state().statementCsv, std::optional(previous));
+        const auto reopened = app.reopen();
+        reopened->store().initialize(reopened->storeDirectory());
+        QCOMPARE(InfoNotifier(reopened->store(), reopened->errors()).state().statementCsv, std::optional(previous));
+        notices.act(id); // used
+        QCOMPARE(profile->state().statementCsv, std::optional(previous));
+
+        // Replaced again, then changed elsewhere: Undo leaves the newer statement.
+        QVERIFY(model.importStatement());
+        profile->setState([](const InfoState &state) {
+            return state.copyWith([](InfoState &copy) { copy.statementCsv = u"Other\n1"_qs; });
+        });
+        notices.act(offered.last().at(2).toInt());
+        QCOMPARE(profile->state().statementCsv, std::optional(u"Other\n1"_qs));
     }
 
     // "Import" stores the statement in the profile, which saves it, and says so.

@@ -13,6 +13,8 @@
 #include "ui_helpers.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -554,6 +556,67 @@ private slots:
         QCOMPARE(stored.accountType, std::optional(SupabaseCustomerType::personal));
         QCOMPARE(stored.bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::insuranceAccount));
         QVERIFY(stored.isFilled());
+    }
+
+    // Importing over a stored statement: the editor says what will be stored and what it masked, the
+    // card column starts unticked with its reason; "Import" asks first (Escape keeps the stored
+    // statement), "Replace" stores the masked text, and the notice's Undo brings back the exact
+    // previous text. Driven by keys and by a screen reader's actions.
+    void importOverAStoredStatement() {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, u"cards.csv"_s,
+                                       "Date,Description,Amount,Card number\n"
+                                       "12/01/2024,Amazon,-45.50,4111 1111 1111 1111\n"
+                                       "12/02/2024,Rent,-900,5555555555554444\n");
+        const QString previous = u"Date,Amount\n12/24/2024,42"_s;
+        Screens s;
+        QVERIFY(toImportSection(s));
+        s.profile()->setState([&](InfoState state) {
+            state.statementCsv = previous;
+            return state;
+        });
+        QVERIFY(s.importer()->chooseFile(QUrl::fromLocalFile(path)));
+        QTRY_COMPARE(s.router()->location(), u"/info/csv_edit"_s);
+
+        QVERIFY(s.find(u"To be stored: 2 rows, 3 columns"_s));
+        QVERIFY(s.find(u"Masked card numbers and IBANs in 2 cells: Card number (2)."_s));
+        QVERIFY(s.find(u"Keep full numbers"_s));
+        QQuickItem *card = s.find(u"Card number"_s);
+        QVERIFY(!card->property("checked").toBool());
+        QCOMPARE(QQmlProperty(card, u"Accessible.description"_s, qmlContext(card)).read().toString(),
+                 u"May hold card numbers"_s);
+        QVERIFY(pressNamed(s, u"Card number"_s));
+        QVERIFY(s.find(u"To be stored: 2 rows, 4 columns"_s));
+
+        const auto focusedName = [&] { return s.focused() ? ui::accessibleName(s.focused()) : QString(); };
+        const QString question = u"A statement is already stored (1 row, 2 columns, dated 12/24/2024). "
+                                 u"Replace it with this file (2 rows, 4 columns)?"_s;
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QVERIFY(s.find(question));
+        QVERIFY(s.find(u"Replace the stored statement?"_s));
+        QTRY_COMPARE(focusedName(), u"Cancel"_s);
+        QTest::keyClick(s.window, Qt::Key_Escape);
+        QTRY_VERIFY(!ui::findByName(s.window->contentItem(), question));
+        QCOMPARE(s.router()->location(), u"/info/csv_edit"_s);
+        QCOMPARE(s.stored().statementCsv, std::optional(previous));
+
+        QVERIFY(pressNamed(s, u"Import"_s));
+        QVERIFY(s.find(question));
+        QTRY_COMPARE(focusedName(), u"Cancel"_s);
+        QTest::keyClick(s.window, Qt::Key_Tab);
+        QTRY_COMPARE(focusedName(), u"Replace"_s);
+        QTest::keyClick(s.window, Qt::Key_Return);
+        QTRY_COMPARE(s.router()->location(), u"/rankings"_s);
+        const QString dots = u"\u2022\u2022\u2022\u2022 "_s;
+        QCOMPARE(s.stored().statementCsv,
+                 std::optional(u"Date,Description,Amount,Card number\n12/01/2024,Amazon,-45.5,"_s + dots +
+                               u"1111\n12/02/2024,Rent,-900,"_s + dots + u"4444"_s));
+
+        QVERIFY(s.find(u"The stored statement was replaced."_s));
+        QVERIFY(pressNamed(s, u"Undo"_s));
+        QTRY_COMPARE(s.stored().statementCsv, std::optional(previous));
+        QVERIFY(s.find(u"The previous statement is back."_s));
+        QVERIFY(!ui::findByName(s.window->contentItem(), u"Undo"_s));
     }
 
     // A touch swipe turns the page, even past a section's checks; a mouse drag does not.

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -163,6 +164,18 @@ class TstSettingsScreens : public QObject {
 
     QQuickItem *statementTable() const {
         return itemNamed(m_window->contentItem(), QStringLiteral("statementTable"));
+    }
+
+    // Asks the assistant `question` and waits for the reply; the requests the backend received for it
+    // (none when no reply ended).
+    QList<QJsonObject> ask(const QString &question) {
+        m_backend.markLog();
+        ConversationNotifier *conversation = m_app->container().conversationProvider();
+        QSignalSpy ended(conversation, &ConversationNotifier::replyEnded);
+        conversation->sendMessage(question);
+        if (!ended.wait(15000))
+            return {};
+        return m_backend.requests(QStringLiteral("/v1beta/"));
     }
 
 private slots:
@@ -418,12 +431,7 @@ private slots:
         QVERIFY(ui::press(ui::findByName(page, QStringLiteral("Copy message 3"))));
         QCOMPARE(QGuiApplication::clipboard()->text(), shown[2]);
 
-        m_backend.markLog();
-        ConversationNotifier *conversation = m_app->container().conversationProvider();
-        QSignalSpy ended(conversation, &ConversationNotifier::replyEnded);
-        conversation->sendMessage(QStringLiteral("How much did I spend?"));
-        QVERIFY(ended.wait(15000));
-        const QList<QJsonObject> requests = m_backend.requests(QStringLiteral("/v1beta/"));
+        const QList<QJsonObject> requests = ask(QStringLiteral("How much did I spend?"));
         QCOMPARE(requests.size(), 1);
         const QJsonArray contents = contentsOf(requests.first());
         QCOMPARE(contents.size(), 19);
@@ -431,6 +439,32 @@ private slots:
         for (qsizetype i = 0; i < 18; ++i)
             sent << ConversationEntry::fromJson(contents[i].toObject()).text();
         QCOMPARE(shown, sent);
+    }
+
+    // A statement stored with full card numbers: Settings offers to mask them; pressing it stores the
+    // statement with only those cells rewritten, the offer goes, and the viewer and the assistant's
+    // request (over HTTP) hold the masked form only.
+    void maskTheStoredStatement() {
+        const QString dots = QStringLiteral("\u2022\u2022\u2022\u2022 ");
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray()}}));
+        QVERIFY(openSettings(withStatement(QStringLiteral("Date,Card,Code\n12/24/2024,4111111111111111,007"))));
+        const QString offer = QStringLiteral("Mask card numbers in the stored statement");
+        QVERIFY(ui::waitForName(m_window, offer));
+        QVERIFY(ui::press(find(offer)));
+        QTRY_VERIFY(!find(offer));
+        const QString masked = QStringLiteral("Date,Card,Code\n12/24/2024,") + dots + QStringLiteral("1111,007");
+        QCOMPARE(m_app->container().infoProvider()->state().statementCsv, std::optional(masked));
+
+        QQuickItem *page = viewStatement();
+        QVERIFY(page);
+        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell),
+                     (Rows{{"12/24/2024", dots + QStringLiteral("1111"), "7"}}));
+
+        const QList<QJsonObject> requests = ask(QStringLiteral("Which card did I use?"));
+        QCOMPARE(requests.size(), 1);
+        const QString body = QString::fromUtf8(QJsonDocument(requests.first()).toJson());
+        QVERIFY(!body.contains(QStringLiteral("4111111111111111")));
+        QVERIFY(body.contains(dots + QStringLiteral("1111")));
     }
 
     // The page names the model the messages go to, and follows it when the service no longer

@@ -80,12 +80,13 @@ def walkthrough(ui):
     ui.focus("", "list item")
     ui.key(KEY_RETURN)
 
-    # The column editor: leave out the reference numbers, import the rest.
+    # The column editor: the reference numbers start left out (their header names them), the
+    # rest is imported; what will be stored is said before "Import".
     ui.expect_screen("checking-2026-11.csv")
     ui.expect("checking-2026-11.csv", "heading")
-    ui.expect_checked("Reference", True)
-    ui.press("Reference", "check box")
     ui.expect_checked("Reference", False)
+    ui.expect_checked("Description", True)
+    ui.expect("To be stored: 13 rows, 5 columns")
     ui.screenshot("05-column-editor")
     ui.press("Import")
 
