@@ -130,6 +130,12 @@ void SettingsModel::viewStatement() {
     push(QStringLiteral("CSVViewPage"));
 }
 
+void SettingsModel::viewGlance() {
+    if (!m_info || !m_info->state().statementCsv)
+        return;
+    push(QStringLiteral("StatementGlancePage"));
+}
+
 void SettingsModel::viewAssistantContext() {
     push(QStringLiteral("AssistantContextPage"));
 }

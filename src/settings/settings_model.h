@@ -69,6 +69,8 @@ public:
     // Opens the statement viewer, which reads the stored statement from the profile holder.
     // Nothing happens without a statement.
     Q_INVOKABLE void viewStatement();
+    // Opens the month at a glance of the stored statement. Nothing happens without a statement.
+    Q_INVOKABLE void viewGlance();
     // Opens the page that shows what the assistant is told about the user.
     Q_INVOKABLE void viewAssistantContext();
     // Stores the theme at `index` of themeChoices; an index outside them (no choice) is ignored.
