@@ -21,6 +21,9 @@ ComboBox {
     property string typed: ""
 
     displayText: menu.chosen === "" ? qsTr("Bank account type") : menu.chosen
+    // Built at once rather than deferred: the tool tip reads the shown text's `truncated`, and the
+    // list's handlers reach the filter field and the entries by id.
+    // qmllint disable deferred-property-id
     contentItem: Text {
         id: shown
         leftPadding: 12

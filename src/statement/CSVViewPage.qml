@@ -82,6 +82,8 @@ Page {
         // keeps these buttons (and the keyboard focus on them).
         model: statement
         syncView: table
+        // The heading buttons take their own keys (Return sorts); the header moves no current cell.
+        keyNavigationEnabled: false
         clip: true
         Accessible.role: Accessible.Row
         Accessible.name: qsTr("Column headings")

@@ -13,6 +13,7 @@ ListView {
     property real barArea: 160
 
     orientation: ListView.Horizontal
+    implicitWidth: chart.contentWidth
     implicitHeight: chart.barArea + 48
     spacing: 12
     clip: true

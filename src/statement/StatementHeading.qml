@@ -8,19 +8,25 @@ import Quorvane
 QvPressable {
     id: heading
 
-    required property string display
+    // The heading's model entry: its text is `display` (a button's own `display` property is final).
+    required property var model
     required property int column
     required property StatementViewModel view
     readonly property bool sorted: heading.view.sortColumn === heading.column
     readonly property bool numeric: heading.view.numericColumns[heading.column] ?? false
 
-    text: heading.display
+    text: heading.model.display ?? ""
     Accessible.role: Accessible.Button
-    Accessible.name: heading.view.headingNames[heading.column] ?? heading.display
+    Accessible.name: heading.view.headingNames[heading.column] ?? heading.text
     topPadding: 14
     bottomPadding: 14
     onClicked: heading.view.sortBy(heading.column)
+    // The pressable's own Return handler does not reach a header view's delegate in this Qt version.
+    Keys.onReturnPressed: heading.activate()
+    Keys.onEnterPressed: heading.activate()
 
+    // Built at once rather than deferred: the width is measured on the label and the arrow.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitWidth: label.implicitWidth + arrow.width + 4
         implicitHeight: label.implicitHeight
@@ -33,7 +39,7 @@ QvPressable {
 
             Text {
                 id: label
-                text: heading.display
+                text: heading.model.display ?? ""
                 textFormat: Text.PlainText
                 font.family: Theme.current.bodyMedium.family
                 font.pixelSize: Theme.current.bodyMedium.pixelSize

@@ -591,7 +591,8 @@ private slots:
         QVERIFY(types);
         QCOMPARE(types->property("count").toInt(), 25);
         types->forceActiveFocus();
-        QTest::keyClicks(s.window, u"cred"_s);
+        for (const char c : QByteArray("cred"))
+            QTest::keyClick(s.window, c);
         QObject *popup = types->property("popup").value<QObject *>();
         QTRY_VERIFY(popup->property("opened").toBool());
         const auto names = [&] {
@@ -608,7 +609,8 @@ private slots:
             QVERIFY2(!label->property("truncated").toBool(), qPrintable(ui::accessibleName(item)));
             QVERIFY(label->property("width").toReal() <= item->property("width").toReal());
         }
-        QTest::keyClicks(s.window, u" card"_s); // every word counts
+        for (const char c : QByteArray(" card")) // every word counts
+            QTest::keyClick(s.window, c);
         QTRY_COMPARE(names(), QStringList{u"Credit Card"_s});
         for (int typed = 0; typed < 5; ++typed)
             QTest::keyClick(s.window, Qt::Key_Backspace);
@@ -620,7 +622,7 @@ private slots:
         QCOMPARE(ui::accessibleName(types), u"Bank account type: Credit Card"_s);
 
         // Opened again, the list holds every entry; a text nothing holds says so.
-        QTest::keyClick(s.window, u'z');
+        QTest::keyClick(s.window, 'j'); // no liability type holds a j
         QTRY_VERIFY(popup->property("opened").toBool());
         QVERIFY(s.find(u"No account type matches"_s));
         QTest::keyClick(s.window, Qt::Key_Escape);
@@ -628,7 +630,11 @@ private slots:
         QVERIFY(restsOn(s, 3));
         QTest::keyClick(s.window, Qt::Key_Space);
         QTRY_VERIFY(popup->property("opened").toBool());
-        QTRY_COMPARE(names().value(0), u"Advance Customer Payments"_s); // the filter starts empty again
+        // The filter starts empty again, and the list opens at the stored type.
+        QTRY_VERIFY(names().contains(u"Credit Card"_s));
+        QVERIFY(names().size() > 4);
+        QCOMPARE(s.window->activeFocusItem()->property("text").toString(), QString());
+        QCOMPARE(ui::accessibleName(s.window->activeFocusItem()), u"Filter account types"_s);
     }
 
     // A touch swipe turns the page, even past a section's checks; a mouse drag does not.

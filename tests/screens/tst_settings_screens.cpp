@@ -191,7 +191,8 @@ class TstSettingsScreens : public QObject {
             return false;
         field->setProperty("text", QString());
         field->forceActiveFocus();
-        QTest::keyClicks(m_window, text);
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
         return field->property("text").toString() == text;
     }
 
@@ -372,7 +373,7 @@ private slots:
         QTRY_COMPARE(ui::accessibleName(m_window->activeFocusItem()), "Date, sorted ascending");
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(headingNames(), (QStringList{"Date, sorted descending", "Description", "Amount", "Count"}));
-        QCOMPARE(cellsByPosition(statementTable(), QAccessible::Cell).first().first(), "01/05/2025");
+        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell).value(0).value(0), "01/05/2025");
     }
 
     // "Month at a glance" beside "View" opens the page over the shell; it finds the date and amount
@@ -389,13 +390,19 @@ private slots:
         QVERIFY(find(QStringLiteral("Feb 2024: money in 0.00, money out 1,205.25")));
         QVERIFY(find(QStringLiteral("Rent, February: money out 1,200.00")));
         QVERIFY(find(QStringLiteral("Coffee Corner: money out 10.00")));
-        QCOMPARE(find(QStringLiteral("Date column"))->property("currentText").toString(), "Date");
-        QCOMPARE(find(QStringLiteral("Amount column"))->property("currentText").toString(), "Amount");
-        QCOMPARE(find(QStringLiteral("Money out column"))->property("currentText").toString(),
+        const auto choice = [this](const QString &name) -> QQuickItem * {
+            for (QQuickItem *item : ui::findAllByName(m_window->contentItem(), name))
+                if (roleOf(item) == QAccessible::ComboBox)
+                    return item;
+            return nullptr;
+        };
+        QCOMPARE(choice(QStringLiteral("Date column"))->property("currentText").toString(), "Date");
+        QCOMPARE(choice(QStringLiteral("Amount column"))->property("currentText").toString(), "Amount");
+        QCOMPARE(choice(QStringLiteral("Money out column"))->property("currentText").toString(),
                  "None (signed amounts)");
 
         // Another date column: nothing reads as dates there, and the page says so.
-        QQuickItem *dates = find(QStringLiteral("Date column"));
+        QQuickItem *dates = choice(QStringLiteral("Date column"));
         ui::click(dates);
         QObject *popup = dates->property("popup").value<QObject *>();
         QTRY_VERIFY(popup->property("opened").toBool());
