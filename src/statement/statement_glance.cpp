@@ -1,5 +1,7 @@
 #include "statement/statement_glance.h"
 
+#include "statement/csv_number.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -320,9 +322,15 @@ std::optional<qint64> cellAmount(const CsvTable &table, qsizetype row, qsizetype
             return std::nullopt;
         return value * 100;
     }
-    case CsvCellKind::Real:
-        // The shortest text that reads back as the real, so 0.285 counts as 29 cents as written.
-        return readAmount(table.textForm(row, column), DecimalMark::Point);
+    case CsvCellKind::Real: {
+        // The shortest text that reads back as the real, so 0.285 counts as 29 cents as written;
+        // formed on the stack, as this runs for every number cell of a statement.
+        char digits[csvnumber::maximumTextLength];
+        const int length = csvnumber::formatReal(table.real(row, column), digits);
+        char16_t text[csvnumber::maximumTextLength];
+        std::copy(digits, digits + length, text);
+        return readAmount(QStringView(text, length), DecimalMark::Point);
+    }
     }
     return std::nullopt;
 }
