@@ -1,5 +1,6 @@
 // Opening the statement viewer on a stored 1,000,000-byte statement, beside the codec's own read
-// of the same text in the same run, and the number of cell delegates the viewer keeps alive.
+// of the same text in the same run, and the number of cell delegates the viewer keeps alive; sorting
+// the viewer's rows by each kind of column; the month at a glance of the same statement.
 //
 //   bench_statement_viewer [benchmark flags]
 //
@@ -16,6 +17,9 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_service.h"
+#include "statement/csv_table_model.h"
+#include "statement/statement_glance.h"
+#include "statement/statement_view_model.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -187,6 +191,17 @@ struct App {
         }
         return cellsAlive(table());
     }
+    // Presses the heading of that name in the open viewer and waits for the first frame after it.
+    void pressHeading(const QString &name) {
+        bool framed = false;
+        QQuickItem *heading = findByName(window->contentItem(), name);
+        QMetaObject::Connection frames =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&framed] { framed = true; });
+        QMetaObject::invokeMethod(heading, "clicked");
+        window->update();
+        waitFor([&framed] { return framed; });
+        QObject::disconnect(frames);
+    }
     void closeViewer() {
         container->routerProvider()->pop();
         waitFor([this] { return table() == nullptr; });
@@ -270,6 +285,77 @@ void BM_OpenViewerToFrame(benchmark::State &state) {
     openBenchmark(state, true, frameTimes);
 }
 BENCHMARK(BM_OpenViewerToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Sorting the rows of the 1 MB statement by one column, without a view: the model's own work.
+// Columns: 0 dates, 1 text (descriptions, nearly all different: the worst), 2 numbers.
+void BM_SortRows(benchmark::State &state) {
+    CsvTableModel table;
+    table.setTable(CSVService::instance().convertStoredToList(statement()));
+    StatementViewModel rows;
+    rows.setSource(&table);
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        rows.sortBy(column); // ascending
+        rows.sortBy(column); // descending
+        state.SetIterationTime(double(t.nsecsElapsed()) / 2e9);
+        rows.clearSort();
+    }
+}
+BENCHMARK(BM_SortRows)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A heading pressed in the open viewer until the first frame showing the sorted rows, on the
+// description column (the slowest to sort).
+void BM_SortViewerToFrame(benchmark::State &state) {
+    App &a = app();
+    a.openViewer(true);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        a.pressHeading(QStringLiteral("Description")); // ascending
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        a.pressHeading(QStringLiteral("Description, sorted ascending"));
+        a.pressHeading(QStringLiteral("Description, sorted descending")); // back to the file's order
+    }
+    a.closeViewer();
+}
+BENCHMARK(BM_SortViewerToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A statement of `bytes` bytes that makes the month at a glance work hardest: every column is read
+// as dates and as amounts (twelve columns of written amounts with signs, parentheses and thousands
+// separators), and every description differs.
+QString glanceWorstStatement(qsizetype bytes) {
+    QString text = QStringLiteral("Date,A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A12,Description");
+    for (int n = 0; text.size() < bytes; ++n) {
+        text += QStringLiteral("\n%1/%2/2024").arg(n % 12 + 1).arg(n % 28 + 1);
+        for (int column = 0; column < 12; ++column)
+            text += n % 2 ? QStringLiteral(",\"(1,%1.%2)\"").arg(n % 1000, 3, 10, QChar(u'0')).arg(column + 10)
+                          : QStringLiteral(",\"-%1,%2.5\"").arg(n % 90 + 1).arg(n % 1000, 3, 10, QChar(u'0'));
+        text += QStringLiteral(",Payee %1").arg(n);
+    }
+    return text.first(text.lastIndexOf(u'\n'));
+}
+
+// The month at a glance as its page computes it: read the stored text, find the columns, sum by
+// month. Arg 0: the generated 1 MB statement; arg 1: the worst statement of the same size.
+void BM_Glance(benchmark::State &state) {
+    static const QString worst = glanceWorstStatement(1'000'000);
+    const QString &text = state.range(0) == 0 ? statement() : worst;
+    qsizetype months = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const CsvTable table = CSVService::instance().convertStoredToList(text);
+        const glance::Summary summary = glance::summarize(table, glance::detectColumns(table));
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        months = summary.months.size();
+        benchmark::DoNotOptimize(summary);
+    }
+    state.counters["months"] = double(months);
+    state.counters["bytes"] = double(text.toUtf8().size());
+}
+BENCHMARK(BM_Glance)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

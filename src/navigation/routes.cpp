@@ -18,6 +18,8 @@ constexpr RouteDef routes[] = {
     {"/insights", "/insights", "InsightsPage", Shell, "", false, "insights/InsightsPage.qml"},
     {"/settings", "/settings", "SettingsPage", Shell, "", false, "settings/SettingsPage.qml"},
     {"/settings/csv_view", "csv_view", "CSVViewPage", Root, "/settings", false, "statement/CSVViewPage.qml"},
+    {"/settings/glance", "glance", "StatementGlancePage", Root, "/settings", false,
+     "statement/StatementGlancePage.qml"},
     {"/settings/assistant_context", "assistant_context", "AssistantContextPage", Root, "/settings", false,
      "settings/AssistantContextPage.qml"},
 };

@@ -58,13 +58,23 @@ Frame {
             label: qsTr("Statement CSV")
             value: card.settings.hasStatement ? "" : qsTr("Haven't uploaded yet")
 
-            QvFilledButton {
+            Flow {
+                y: -view.topInset
+                width: parent.width
+                spacing: 8
                 visible: card.settings.hasStatement
-                y: -topInset
-                text: qsTr("View")
-                trailingIcon: "visibility"
-                iconSpacing: 5
-                onClicked: card.settings.viewStatement()
+
+                QvFilledButton {
+                    id: view
+                    text: qsTr("View")
+                    trailingIcon: "visibility"
+                    iconSpacing: 5
+                    onClicked: card.settings.viewStatement()
+                }
+                QvOutlinedButton {
+                    text: qsTr("Month at a glance")
+                    onClicked: card.settings.viewGlance()
+                }
             }
         }
     }

@@ -149,6 +149,12 @@ void SettingsModel::viewStatement() {
     push(QStringLiteral("CSVViewPage"));
 }
 
+void SettingsModel::viewGlance() {
+    if (!m_info || !m_info->state().statementCsv)
+        return;
+    push(QStringLiteral("StatementGlancePage"));
+}
+
 void SettingsModel::viewAssistantContext() {
     push(QStringLiteral("AssistantContextPage"));
 }

@@ -74,6 +74,8 @@ public:
     // Opens the statement viewer, which reads the stored statement from the profile holder.
     // Nothing happens without a statement.
     Q_INVOKABLE void viewStatement();
+    // Opens the month at a glance of the stored statement. Nothing happens without a statement.
+    Q_INVOKABLE void viewGlance();
     // Opens the page that shows what the assistant is told about the user.
     Q_INVOKABLE void viewAssistantContext();
     // Stores the stored statement again with its card numbers and IBANs masked; every other cell

@@ -9,6 +9,8 @@ Item {
     required property string display
     // Column headings are bold.
     property bool heading: false
+    // Numbers line up at the end of their column.
+    property bool alignEnd: false
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
@@ -24,6 +26,7 @@ Item {
         font.weight: cell.heading ? Font.Bold : Font.Normal
         color: Theme.current.onSurface
         textFormat: Text.PlainText
+        horizontalAlignment: cell.alignEnd ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         topPadding: 14
         bottomPadding: 14

@@ -8,6 +8,7 @@ quorvane_files(services
     csv_service.cpp csv_service.h
     sensitive_cells.cpp sensitive_cells.h
     statement_file.cpp statement_file.h
+    statement_glance.cpp statement_glance.h
 )
 quorvane_files(holders
     statement_draft.cpp statement_draft.h
@@ -17,13 +18,20 @@ quorvane_files(screens
     csv_edit_model.cpp csv_edit_model.h
     csv_table_model.cpp csv_table_model.h
     statement_import.cpp statement_import.h
+    statement_glance_model.cpp statement_glance_model.h
+    statement_view_model.cpp statement_view_model.h
     CSVEditPage.qml
     CSVViewPage.qml
     CsvColumnChoice.qml
     CsvMaskNote.qml
     CsvPreviewCard.qml
     CsvProblemView.qml
+    GlanceColumnChoice.qml
+    GlanceMonthChart.qml
+    GlanceSpenderRow.qml
     StatementCell.qml
     StatementReplaceDialog.qml
+    StatementGlancePage.qml
+    StatementHeading.qml
     StatementSampleTable.qml
 )

@@ -104,6 +104,10 @@ public:
             router()->go(u"SettingsPage"_s);
             if (!press(u"View"_s))
                 return false;
+        } else if (route == "StatementGlancePage"_L1) {
+            router()->go(u"SettingsPage"_s);
+            if (!press(u"Month at a glance"_s))
+                return false;
         } else if (route == "AssistantContextPage"_L1) {
             router()->go(u"SettingsPage"_s);
             if (!press(u"What the assistant receives"_s))
@@ -153,6 +157,7 @@ private slots:
             {"deposit offers", u"DepositExpandedPage"_s, u"/rankings"_s},
             {"credit-card offers", u"CreditsExpandedPage"_s, u"/rankings"_s},
             {"statement viewer", u"CSVViewPage"_s, u"/settings"_s},
+            {"month at a glance", u"StatementGlancePage"_s, u"/settings"_s},
             {"assistant context", u"AssistantContextPage"_s, u"/settings"_s},
             {"column editor", u"CSVEditPage"_s, u"/info"_s},
         };

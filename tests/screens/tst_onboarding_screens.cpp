@@ -12,6 +12,7 @@
 #include "test_app.h"
 #include "ui_helpers.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -153,6 +154,21 @@ int builtColumnBoxes(QQuickItem *item) {
     for (QQuickItem *child : item->childItems())
         count += builtColumnBoxes(child);
     return count;
+}
+
+// The entries of an open drop-down list that are shown, top to bottom.
+QList<QQuickItem *> shownMenuItems(QQuickItem *root) {
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(root);
+    if (iface && iface->role() == QAccessible::MenuItem && root->height() > 0)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << shownMenuItems(child);
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    return found;
 }
 
 void completeWithStatement(InfoNotifier *profile) {
@@ -617,6 +633,69 @@ private slots:
         QTRY_COMPARE(s.stored().statementCsv, std::optional(previous));
         QVERIFY(s.find(u"The previous statement is back."_s));
         QVERIFY(!ui::findByName(s.window->contentItem(), u"Undo"_s));
+    // The liability types are found by typing on the closed drop-down: the list opens holding the
+    // entries with the typed text, in their own order, each label whole; arrows and Return choose.
+    void accountTypeFoundByTyping() {
+        Screens s;
+        s.profile()->setState([](InfoState state) {
+            state.hasBankAccount = true;
+            state.bankAccounts = BankAccounts::liability;
+            return state;
+        });
+        s.router()->go(u"InfoPage"_s);
+        QVERIFY(restsOn(s, 0));
+        for (int section = 0; section < 3; ++section) {
+            s.pager()->nextPage();
+            QVERIFY(restsOn(s, section + 1));
+        }
+        QQuickItem *types = s.find(u"Bank account type"_s);
+        QVERIFY(types);
+        QCOMPARE(types->property("count").toInt(), 25);
+        types->forceActiveFocus();
+        for (const char c : QByteArray("cred"))
+            QTest::keyClick(s.window, c);
+        QObject *popup = types->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        const auto names = [&] {
+            QStringList shown;
+            for (QQuickItem *item : shownMenuItems(s.window->contentItem()))
+                shown << ui::accessibleName(item);
+            return shown;
+        };
+        QTRY_COMPARE(names(), (QStringList{u"Line of Credit"_s, u"Credit Card"_s,
+                                           u"Customer Prepayments and Customer Credits"_s,
+                                           u"Loan and Line of Credit"_s}));
+        for (QQuickItem *item : shownMenuItems(s.window->contentItem())) {
+            QQuickItem *label = item->property("contentItem").value<QQuickItem *>();
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(ui::accessibleName(item)));
+            QVERIFY(label->property("width").toReal() <= item->property("width").toReal());
+        }
+        for (const char c : QByteArray(" card")) // every word counts
+            QTest::keyClick(s.window, c);
+        QTRY_COMPARE(names(), QStringList{u"Credit Card"_s});
+        for (int typed = 0; typed < 5; ++typed)
+            QTest::keyClick(s.window, Qt::Key_Backspace);
+        QTRY_COMPARE(names().size(), 4);
+        QTest::keyClick(s.window, Qt::Key_Down);
+        QTest::keyClick(s.window, Qt::Key_Return);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(s.stored().bankAccountTypeLevel5, std::optional(BankAccountTypeLevel5::creditCard));
+        QCOMPARE(ui::accessibleName(types), u"Bank account type: Credit Card"_s);
+
+        // Opened again, the list holds every entry; a text nothing holds says so.
+        QTest::keyClick(s.window, 'j'); // no liability type holds a j
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(s.find(u"No account type matches"_s));
+        QTest::keyClick(s.window, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QVERIFY(restsOn(s, 3));
+        QTest::keyClick(s.window, Qt::Key_Space);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        // The filter starts empty again, and the list opens at the stored type.
+        QTRY_VERIFY(names().contains(u"Credit Card"_s));
+        QVERIFY(names().size() > 4);
+        QCOMPARE(s.window->activeFocusItem()->property("text").toString(), QString());
+        QCOMPARE(ui::accessibleName(s.window->activeFocusItem()), u"Filter account types"_s);
     }
 
     // A touch swipe turns the page, even past a section's checks; a mouse drag does not.

@@ -178,6 +178,37 @@ class TstSettingsScreens : public QObject {
         return m_backend.requests(QStringLiteral("/v1beta/"));
     }
 
+    // The viewer's column headings in view, left to right, as a screen reader names them (they are
+    // buttons that sort).
+    QStringList headingNames() const {
+        QList<QQuickItem *> items;
+        collect(find(QStringLiteral("Column headings")), QAccessible::Button, items);
+        std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({}).x() < b->mapToScene({}).x();
+        });
+        QStringList names;
+        for (QQuickItem *item : items)
+            names << ui::accessibleName(item);
+        return names;
+    }
+
+    QString footer() const {
+        QQuickItem *item = itemNamed(m_window->contentItem(), QStringLiteral("statementFooter"));
+        return item ? ui::accessibleName(item) : QString();
+    }
+
+    // Types `text` into the viewer's filter field.
+    bool filterRows(const QString &text) {
+        QQuickItem *field = find(QStringLiteral("Filter rows"));
+        if (!field)
+            return false;
+        field->setProperty("text", QString());
+        field->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+        return field->property("text").toString() == text;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(m_backend.start());
@@ -266,7 +297,7 @@ private slots:
         QCOMPARE(router()->location(), "/settings/csv_view");
         QVERIFY(!find(QStringLiteral("Navigation"))); // the viewer covers the home shell
         QVERIFY(find(QStringLiteral("Statement")));
-        QTRY_COMPARE(shownTexts(page, QAccessible::ColumnHeader), headings);
+        QTRY_COMPARE(headingNames(), headings);
         QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell), cells);
 
         // Back returns to settings inside the same shell.
@@ -274,6 +305,132 @@ private slots:
         QTRY_COMPARE(router()->location(), "/settings");
         QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("SettingsPage")));
         QVERIFY(find(QStringLiteral("Navigation")));
+    }
+
+    // A heading sorts by its column: numbers by value, dates by date, text without regard to case;
+    // the third press goes back to the file's order. The heading's name says how it sorts.
+    void viewerSorts_data() {
+        QTest::addColumn<QStringList>("presses"); // headings pressed, by the name each has then
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<Rows>("cells");
+        const Rows fileOrder{{"12/24/2024", "Amazon", "42"}, {"01/05/2025", "shop", "-45.5"}, {"11/02/2024", "Cafe", "100"}};
+        QTest::newRow("dates as dates")
+            << QStringList{"Date"} << QStringList{"Date, sorted ascending", "Description", "Amount"}
+            << Rows{fileOrder[2], fileOrder[0], fileOrder[1]};
+        QTest::newRow("numbers as numbers")
+            << QStringList{"Amount"} << QStringList{"Date", "Description", "Amount, sorted ascending"}
+            << Rows{fileOrder[1], fileOrder[0], fileOrder[2]};
+        QTest::newRow("second press descends")
+            << QStringList{"Amount", "Amount, sorted ascending"}
+            << QStringList{"Date", "Description", "Amount, sorted descending"}
+            << Rows{fileOrder[2], fileOrder[0], fileOrder[1]};
+        QTest::newRow("third press: file order")
+            << QStringList{"Amount", "Amount, sorted ascending", "Amount, sorted descending"}
+            << QStringList{"Date", "Description", "Amount"} << fileOrder;
+        QTest::newRow("text without case")
+            << QStringList{"Description"} << QStringList{"Date", "Description, sorted ascending", "Amount"}
+            << Rows{fileOrder[0], fileOrder[2], fileOrder[1]};
+        QTest::newRow("another column starts ascending")
+            << QStringList{"Amount", "Amount, sorted ascending", "Date"}
+            << QStringList{"Date, sorted ascending", "Description", "Amount"}
+            << Rows{fileOrder[2], fileOrder[0], fileOrder[1]};
+    }
+    void viewerSorts() {
+        QFETCH(QStringList, presses);
+        QFETCH(QStringList, headings);
+        QFETCH(Rows, cells);
+        QVERIFY(openSettings(withStatement(
+            QStringLiteral("Date,Description,Amount\n12/24/2024,Amazon,42\n01/05/2025,shop,-45.5\n11/02/2024,Cafe,100"))));
+        QVERIFY(viewStatement());
+        QTRY_COMPARE(headingNames(), (QStringList{"Date", "Description", "Amount"}));
+        for (const QString &heading : presses) {
+            QQuickItem *button = ui::waitForName(m_window, heading);
+            QVERIFY2(button, qPrintable(heading));
+            QVERIFY(ui::press(button));
+        }
+        QTRY_COMPARE(headingNames(), headings);
+        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell), cells);
+    }
+
+    // The footer counts the rows shown and sums the numeric columns over them; the filter keeps
+    // the rows holding its text; numbers align to the end; the headings are reached and pressed
+    // with the keyboard.
+    void viewerFiltersAndSums() {
+        QVERIFY(openSettings(withStatement(QStringLiteral(
+            "Date,Description,Amount,Count\n12/24/2024,Amazon,42,1\n01/05/2025,Shop,-45.5,2\n11/02/2024,Cafe,100,null"))));
+        QVERIFY(viewStatement());
+        QTRY_COMPARE(footer(), "3 rows · Sum of Amount: 96.5 · Sum of Count: 3");
+        QList<QQuickItem *> cells;
+        collect(statementTable(), QAccessible::Cell, cells);
+        QStringList alignedToTheEnd;
+        for (QQuickItem *cell : cells)
+            if (cell->property("alignEnd").toBool())
+                alignedToTheEnd << ui::accessibleName(cell);
+        std::sort(alignedToTheEnd.begin(), alignedToTheEnd.end());
+        QCOMPARE(alignedToTheEnd, (QStringList{"-45.5", "1", "100", "2", "42", "null"}));
+
+        QVERIFY(filterRows(QStringLiteral("SHOP")));
+        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell),
+                     (Rows{{"01/05/2025", "Shop", "-45.5", "2"}}));
+        QCOMPARE(footer(), "1 of 3 rows · Sum of Amount: -45.5 · Sum of Count: 2");
+        QVERIFY(filterRows(QStringLiteral("nothing like it")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("No row holds this text.")));
+        QCOMPARE(footer(), "0 of 3 rows · Sum of Amount: 0.0 · Sum of Count: 0");
+        QVERIFY(filterRows(QString()));
+        QTRY_COMPARE(footer(), "3 rows · Sum of Amount: 96.5 · Sum of Count: 3");
+
+        // Tab from the filter field reaches the first heading; Space and Return sort by it.
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_COMPARE(ui::accessibleName(m_window->activeFocusItem()), "Date");
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_COMPARE(ui::accessibleName(m_window->activeFocusItem()), "Date, sorted ascending");
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(headingNames(), (QStringList{"Date, sorted descending", "Description", "Amount", "Count"}));
+        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell).value(0).value(0), "01/05/2025");
+    }
+
+    // "Month at a glance" beside "View" opens the page over the shell; it finds the date and amount
+    // columns and shows each month's money in and out and the largest money out.
+    void monthAtAGlance() {
+        QVERIFY(openSettings(withStatement(QStringLiteral(
+            "Date,Description,Amount\n01/05/2024,Coffee Corner,-4.75\n01/15/2024,Payroll,2500\n"
+            "02/14/2024,\"Rent, February\",-1200\n02/20/2024,Coffee Corner,-5.25"))));
+        QVERIFY(ui::press(find(QStringLiteral("Month at a glance"))));
+        QVERIFY(ui::waitForObjectName(m_window, QStringLiteral("StatementGlancePage")));
+        QCOMPARE(router()->location(), "/settings/glance");
+        QVERIFY(!find(QStringLiteral("Navigation")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Jan 2024: money in 2,500.00, money out 4.75")));
+        QVERIFY(find(QStringLiteral("Feb 2024: money in 0.00, money out 1,205.25")));
+        QVERIFY(find(QStringLiteral("Rent, February: money out 1,200.00")));
+        QVERIFY(find(QStringLiteral("Coffee Corner: money out 10.00")));
+        const auto choice = [this](const QString &name) -> QQuickItem * {
+            for (QQuickItem *item : ui::findAllByName(m_window->contentItem(), name))
+                if (roleOf(item) == QAccessible::ComboBox)
+                    return item;
+            return nullptr;
+        };
+        QCOMPARE(choice(QStringLiteral("Date column"))->property("currentText").toString(), "Date");
+        QCOMPARE(choice(QStringLiteral("Amount column"))->property("currentText").toString(), "Amount");
+        QCOMPARE(choice(QStringLiteral("Money out column"))->property("currentText").toString(),
+                 "None (signed amounts)");
+
+        // Another date column: nothing reads as dates there, and the page says so.
+        QQuickItem *dates = choice(QStringLiteral("Date column"));
+        ui::click(dates);
+        QObject *popup = dates->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *description = nullptr;
+        for (QQuickItem *item : ui::findAllByName(m_window->contentItem(), QStringLiteral("Description")))
+            if (roleOf(item) != QAccessible::ComboBox && item->isVisible())
+                description = item;
+        QVERIFY(description);
+        QVERIFY(ui::press(description));
+        QVERIFY(ui::waitForName(m_window,
+                                QStringLiteral("No row has both a date and an amount in the chosen columns.")));
+        QVERIFY(!find(QStringLiteral("Jan 2024: money in 2,500.00, money out 4.75")));
+
+        QVERIFY(ui::press(find(QStringLiteral("Back"))));
+        QTRY_COMPARE(router()->location(), "/settings");
     }
 
     // A statement text without any row says so instead of showing an empty table.
@@ -309,7 +466,7 @@ private slots:
 
         QQuickItem *headings = find(QStringLiteral("Column headings"));
         QVERIFY(headings);
-        const QStringList headingsBefore = shownTexts(headings, QAccessible::ColumnHeader);
+        const QStringList headingsBefore = headingNames();
         QVERIFY(headingsBefore.contains("Column number 0"));
 
         QQuickItem *bar = find(QStringLiteral("Scroll sideways"));
@@ -324,7 +481,7 @@ private slots:
         QTRY_VERIFY(table->property("contentX").toReal() > 300);
         QTRY_COMPARE(headings->property("contentX").toReal(), table->property("contentX").toReal());
         // Columns that were out of view are shown now, headings included.
-        const QStringList headingsAfter = shownTexts(headings, QAccessible::ColumnHeader);
+        const QStringList headingsAfter = headingNames();
         QVERIFY(std::any_of(headingsAfter.begin(), headingsAfter.end(),
                             [&](const QString &h) { return !headingsBefore.contains(h); }));
     }

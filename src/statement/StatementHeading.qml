@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvane
+
+// A column heading of the statement viewer: a button that sorts the rows by its column (first
+// ascending, then descending, then back to the file's order). An arrow shows the direction; a
+// screen reader hears it in the heading's name ("Amount, sorted ascending").
+QvPressable {
+    id: heading
+
+    // The heading's model entry: its text is `display` (a button's own `display` property is final).
+    required property var model
+    required property int column
+    required property StatementViewModel view
+    readonly property bool sorted: heading.view.sortColumn === heading.column
+    readonly property bool numeric: heading.view.numericColumns[heading.column] ?? false
+
+    text: heading.model.display ?? ""
+    Accessible.role: Accessible.Button
+    Accessible.name: heading.view.headingNames[heading.column] ?? heading.text
+    topPadding: 14
+    bottomPadding: 14
+    onClicked: heading.view.sortBy(heading.column)
+    // The pressable's own Return handler does not reach a header view's delegate in this Qt version.
+    Keys.onReturnPressed: heading.activate()
+    Keys.onEnterPressed: heading.activate()
+
+    // Built at once rather than deferred: the width is measured on the label and the arrow.
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + arrow.width + 4
+        implicitHeight: label.implicitHeight
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: heading.numeric ? parent.width - width : 0
+            layoutDirection: heading.numeric ? Qt.RightToLeft : Qt.LeftToRight
+            spacing: 4
+
+            Text {
+                id: label
+                text: heading.model.display ?? ""
+                textFormat: Text.PlainText
+                font.family: Theme.current.bodyMedium.family
+                font.pixelSize: Theme.current.bodyMedium.pixelSize
+                font.weight: Font.Bold
+                color: Theme.current.onSurface
+                Accessible.ignored: true
+            }
+            MaterialIcon {
+                id: arrow
+                anchors.verticalCenter: parent.verticalCenter
+                name: heading.view.sortAscending ? "arrow_upward" : "arrow_downward"
+                size: 16
+                color: Theme.current.primary
+                opacity: heading.sorted ? 1 : 0
+            }
+        }
+    }
+    background: Item {
+        QvStateLayer {
+            control: heading
+            contentColor: Theme.current.onSurface
+            radius: 4
+        }
+    }
+}
