@@ -56,6 +56,9 @@ Item {
         height: content.height + 16
         radius: 12
         color: root.fromUser ? Theme.current.surfaceVariant : Theme.current.primaryContainer
+        // The entry "Find in conversation" shows.
+        border.width: root.chat.foundRow === root.index ? 2 : 0
+        border.color: Theme.current.primary
         Accessible.role: Accessible.StaticText
         Accessible.name: root.chat.spokenText(root.fromUser, content.plainText)
 
