@@ -108,8 +108,16 @@ bool ConversationNotifier::prime(Start start, qint64 chosen) {
     m_entries->setNotes(m_notes);
     m_chat = m_gemini.startChat(history, this);
     publish(std::move(visible));
+    showOffers();
     refreshList();
     return restored;
+}
+
+void ConversationNotifier::showOffers() {
+    QHash<qsizetype, QString> names;
+    for (auto it = m_offers.cbegin(); it != m_offers.cend(); ++it)
+        names.insert(it.key(), ConversationListModel::offerName(it->textForm));
+    m_entries->setOfferNames(names);
 }
 
 void ConversationNotifier::refreshList() {
@@ -383,6 +391,7 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
         m_offers.insert(question, *exchange.offer);
     else
         m_offers.remove(question);
+    showOffers();
 
     cancelListening();
     GeminiChat *chat = m_chat;

@@ -50,7 +50,7 @@ class ConversationNotifier : public QObject {
     QML_NAMED_ELEMENT(Assistant)
     QML_SINGLETON
     // The visible conversation, one row per entry (roles: role, text, fromUser, mark,
-    // failureText, canRetry, note).
+    // failureText, canRetry, note, offerName).
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
     // A reply is being listened to: from sending a question until its stream ends or is stopped.
     Q_PROPERTY(bool replying READ replying NOTIFY replyingChanged)
@@ -181,6 +181,8 @@ private:
     // Leaves the conversation shown: a reply still arriving is stopped and, when `keep`, saved with
     // it as a stopped exchange.
     void leave(bool keep);
+    // Shows on each question the offer that went with it.
+    void showOffers();
     // Reads the kept conversations into the list.
     void refreshList();
     // Runs `work` on the store; a failure is reported with `notice`.

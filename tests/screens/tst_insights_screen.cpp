@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/active_offer.h"
 #include "assistant/conversation_texts.h"
 #include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
@@ -978,6 +979,29 @@ private slots:
         QCOMPARE(conversation()->state().at(1).text(), first);
         QTRY_VERIFY(!ui::findByName(m_window->contentItem(), HintText::baseHints().at(2)));
         QVERIFY(waitForReplyEnd());
+    }
+
+    // The question that carried the shown offer says so (a screen reader hears "with offer X");
+    // the next question, which goes without it, does not; after a restart the mark is back.
+    void questionShowsItsOffer() {
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!askInTurn({QStringLiteral("Is this good?"), QStringLiteral("And rent?")}).isEmpty());
+        const auto offer = selectedOffer(container().depositProvider()->state(), 0);
+        QVERIFY(offer);
+        const QString mark = QStringLiteral("with offer ") + offer->offerName;
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+        QQuickItem *first = ui::findByName(m_window->contentItem(), QStringLiteral("You: Is this good?"));
+        QQuickItem *shown = ui::findByName(m_window->contentItem(), mark);
+        QVERIFY(shown->mapToScene({0, 0}).y() > first->mapToScene({0, 0}).y());
+        QVERIFY(shown->mapToScene({0, 0}).y() <
+                ui::findByName(m_window->contentItem(), QStringLiteral("You: And rent?"))->mapToScene({0, 0}).y());
+
+        m_engine.reset();
+        m_window = nullptr;
+        m_app->restart();
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
+        QVERIFY(open(checkingProfile));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
     }
 
     // The strip holds still while the pointer is over it, and "Pause offers" stops the autoplay
