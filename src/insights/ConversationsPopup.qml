@@ -21,6 +21,7 @@ Popup {
         border.color: Theme.current.outline
     }
 
+    // No ids inside: the content item is built at once, not deferred.
     contentItem: ColumnLayout {
         spacing: 4
 
@@ -31,11 +32,10 @@ Popup {
         }
         QvSmallText {
             Layout.margins: 8
-            visible: list.count === 0
+            visible: Assistant.conversations.count === 0
             text: qsTr("No saved conversations yet.")
         }
         ListView {
-            id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentHeight
@@ -47,7 +47,7 @@ Popup {
             Accessible.name: qsTr("Saved conversations")
 
             delegate: ConversationListRow {
-                width: list.width
+                width: ListView.view.width
                 onOpenRequested: id => {
                     Assistant.openConversation(id)
                     root.close()

@@ -25,7 +25,7 @@ ColumnLayout {
     }
 
     Shortcut {
-        sequences: [StandardKey.Find]
+        sequence: "Ctrl+F"
         enabled: root.visible
         onActivated: findBar.start()
     }
@@ -165,7 +165,7 @@ ColumnLayout {
     SuggestedQuestions {
         Layout.fillWidth: true
         chat: insightChat
-        questions: input.hint.suggestions
+        hint: input.hint
     }
 
     ChatInputRow {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvane
 
 // Asks for a conversation's new title, filled with the current one. "Rename" (or Enter in the

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Quorvane
 
 // While the conversation has no question yet: a few of the hints the field shows, as buttons;
@@ -9,15 +8,16 @@ Flow {
     id: root
 
     required property InsightChat chat
-    required property list<string> questions
+    // The hints of the input row.
+    required property HintText hint
 
     spacing: 8
-    visible: !Assistant.hasQuestion && questions.length > 0
+    visible: !Assistant.hasQuestion && hint.suggestions.length > 0
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Suggested questions")
 
     Repeater {
-        model: root.questions
+        model: root.hint.suggestions
         delegate: QvOutlinedButton {
             required property string modelData
             width: Math.min(implicitWidth, root.width)
