@@ -62,6 +62,8 @@ Popup {
         id: rename
         parent: Overlay.overlay
         onRenamed: (id, title) => Assistant.renameConversation(id, title)
+        // The keys (Escape among them) come back to the list.
+        onClosed: root.forceActiveFocus()
     }
 
     QvConfirmDialog {
@@ -76,5 +78,6 @@ Popup {
         title: qsTr("Delete conversation?")
         confirmText: qsTr("Delete")
         onConfirmed: Assistant.deleteConversation(conversationId)
+        onClosed: root.forceActiveFocus()
     }
 }
