@@ -896,6 +896,7 @@ private slots:
         QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete"))));
         QTRY_COMPARE(conversation()->conversations()->rowCount(), 0);
         QCOMPARE(conversation()->state().size(), 1);
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Delete"))); // dialog gone
         QTest::keyClick(m_window, Qt::Key_Escape); // closes the list
         QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Saved conversations")));
 
