@@ -983,7 +983,8 @@ private slots:
     }
 
     // The question that carried the shown offer says so (a screen reader hears "with offer X");
-    // the next question, which goes without it, does not; after a restart the mark is back.
+    // the next question, which goes without it, does not; after a restart the mark is back. The
+    // offers sent are the conversation's own.
     void questionShowsItsOffer() {
         QVERIFY(open(checkingProfile));
         QVERIFY(!askInTurn({QStringLiteral("Is this good?"), QStringLiteral("And rent?")}).isEmpty());
@@ -1002,6 +1003,12 @@ private slots:
         m_app->restart();
         QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
         QVERIFY(open(checkingProfile));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+
+        // A new conversation is a new chat: the offer goes again with its first question.
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("New conversation"))));
+        const QJsonObject body = askInTurn({QStringLiteral("Fresh start?")});
+        QVERIFY(QJsonDocument(body).toJson().contains("This is an offer you can know about"));
         QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
     }
 
