@@ -3,7 +3,9 @@
 //      on a kept conversation of 200 exchanges (400 bubbles, about 2 MB of Markdown) beside an
 //      empty one (median of the runs; target: at most 150 ms above the empty one);
 //   2. saving after an exchange with 200 exchanges stored: the holder's kept conversation plus the
-//      store's write of it, one new exchange each time (median; target: at most 20 ms).
+//      store's write of it, one new exchange each time (median; target: at most 20 ms);
+//   3. reading the list of kept conversations, which follows each save, with 1 and with 200
+//      conversations kept (median).
 // Prints one line per figure. Run from the build tree: bench/bench_kept_conversation [short]
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
@@ -176,5 +178,26 @@ int main(int argc, char **argv) {
     }
     std::printf("save after an exchange with %d stored: %.2f ms median of %lld (target <= 20)\n", kExchanges,
                 median(saves), qint64(saves.size()));
+
+    // 3. The list read after a save: one conversation kept, then 200.
+    const auto listMs = [&] {
+        QList<double> reads;
+        for (int i = 0; i < 41; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            [[maybe_unused]] const auto listed = store.list();
+            reads << timer.nsecsElapsed() / 1e6;
+        }
+        return median(reads);
+    };
+    const double one = listMs();
+    for (int i = 0; i < 199; ++i) {
+        KeptConversation other;
+        other.id = store.newId();
+        other.title = QStringLiteral("Conversation %1").arg(other.id);
+        other.createdAt = other.updatedAt = QDateTime::currentDateTimeUtc();
+        store.save(other);
+    }
+    std::printf("list of kept conversations: %.2f ms median with 1, %.2f ms with 200\n", one, listMs());
     return 0;
 }

@@ -21,6 +21,7 @@ quorvane_files(holders
     active_offer.cpp active_offer.h
     conversation_list_model.cpp conversation_list_model.h
     conversation_notifier.cpp conversation_notifier.h
+    conversation_summary_model.cpp conversation_summary_model.h
 )
 quorvane_files(screens
     markdown_view.cpp markdown_view.h

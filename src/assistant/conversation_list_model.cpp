@@ -41,6 +41,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
     }
     case NoteRole:
         return endsExchange(index.row()) ? m_notes.value(questionOf(index.row())) : QString();
+    case OfferNameRole:
+        return entry.role == QLatin1String("user") ? m_offerNames.value(index.row()) : QString();
     default:
         return {};
     }
@@ -53,7 +55,8 @@ QHash<int, QByteArray> ConversationListModel::roleNames() const {
             {MarkRole, "mark"},
             {FailureTextRole, "failureText"},
             {CanRetryRole, "canRetry"},
-            {NoteRole, "note"}};
+            {NoteRole, "note"},
+            {OfferNameRole, "offerName"}};
 }
 
 qsizetype ConversationListModel::questionOf(qsizetype row) const {
@@ -114,6 +117,33 @@ void ConversationListModel::setNotes(const QHash<qsizetype, QString> &notes) {
     m_notes = notes;
     for (const qsizetype question : std::as_const(touched))
         markRowsChanged(question, {NoteRole});
+}
+
+void ConversationListModel::setOfferNames(const QHash<qsizetype, QString> &names) {
+    if (names == m_offerNames)
+        return;
+    const QList<qsizetype> touched = m_offerNames.keys() + names.keys();
+    m_offerNames = names;
+    for (const qsizetype question : touched) {
+        if (question >= 0 && question < m_entries.size())
+            emit dataChanged(index(int(question)), index(int(question)), {OfferNameRole});
+    }
+}
+
+QString ConversationListModel::offerName(const QString &textForm) {
+    // The text form keeps the JSON form's key order: a deposit's name stands between its
+    // offerName and website members, a credit card's between its name and annualFee members.
+    for (const auto &[key, next] : {std::pair{QLatin1String(", offerName: "), QLatin1String(", website: ")},
+                                    std::pair{QLatin1String(", name: "), QLatin1String(", annualFee: ")}}) {
+        const qsizetype start = textForm.indexOf(key);
+        if (start < 0)
+            continue;
+        const qsizetype from = start + key.size();
+        const qsizetype end = textForm.indexOf(next, from);
+        if (end >= 0)
+            return textForm.mid(from, end - from);
+    }
+    return {};
 }
 
 void ConversationListModel::setEntries(const Conversation &entries) {

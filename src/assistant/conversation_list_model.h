@@ -27,7 +27,8 @@ public:
     // mark: "stopped", "failed" or "" on the row that ends a marked exchange (its reply, or its
     // question when no reply arrived); failureText: the failure in plain words; canRetry: a
     // failed exchange that is the last of the conversation; note: what the chat tells the user
-    // about the exchange besides the reply (it never goes to the service), on the same row.
+    // about the exchange besides the reply (it never goes to the service), on the same row;
+    // offerName: on a question, the name of the offer that went with it.
     enum Role {
         RoleRole = Qt::UserRole + 1,
         TextRole,
@@ -35,7 +36,8 @@ public:
         MarkRole,
         FailureTextRole,
         CanRetryRole,
-        NoteRole
+        NoteRole,
+        OfferNameRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -50,6 +52,10 @@ public:
     void setMarks(const QHash<qsizetype, ExchangeMark> &marks);
     // Notes by the position of the exchange's question.
     void setNotes(const QHash<qsizetype, QString> &notes);
+    // Names of the offers that went with the questions, by question position.
+    void setOfferNames(const QHash<qsizetype, QString> &names);
+    // The offer's name in its text form (see offerTextForm()); empty when it names none.
+    [[nodiscard]] static QString offerName(const QString &textForm);
     // The position of the question of the exchange that `row` belongs to, or -1.
     [[nodiscard]] qsizetype questionOf(qsizetype row) const;
 
@@ -65,4 +71,5 @@ private:
     Conversation m_entries;
     QHash<qsizetype, ExchangeMark> m_marks;
     QHash<qsizetype, QString> m_notes;
+    QHash<qsizetype, QString> m_offerNames;
 };

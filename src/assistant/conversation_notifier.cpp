@@ -13,6 +13,9 @@
 #include "profile/info_notifier.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,10 +29,13 @@ ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemi
     , m_activeOffer(std::move(activeOffer))
     , m_entries(new ConversationListModel(this))
     , m_store(store)
-    , m_errors(errors) {
+    , m_errors(errors)
+    , m_conversations(new ConversationSummaryModel(this)) {
     connect(&m_info, &InfoNotifier::stateChanged, this, [this] {
-        if (!(m_info.state() == m_profile))
-            prime(Start::Fresh);
+        if (m_info.state() == m_profile)
+            return;
+        leave(true);
+        prime(Start::ProfileChanged);
     });
     prime(Start::Latest);
 }
@@ -42,7 +48,20 @@ ConversationNotifier *ConversationNotifier::create(QQmlEngine *, QJSEngine *) {
     return SingletonSource<ConversationNotifier>::forQml();
 }
 
-void ConversationNotifier::prime(Start start) {
+void ConversationNotifier::leave(bool keep) {
+    if (replying()) {
+        const qsizetype question = m_exchange.questionPosition;
+        if (m_stream)
+            m_chat->cancel(m_stream);
+        cancelListening();
+        mark(question, {ExchangeMark::Kind::Stopped, {}});
+        if (keep)
+            save();
+        emit replyEnded(false);
+    }
+}
+
+bool ConversationNotifier::prime(Start start, qint64 chosen) {
     m_profile = m_info.state();
     cancelListening();
     delete m_chat; // ends whatever exchange the old chat was running
@@ -54,20 +73,30 @@ void ConversationNotifier::prime(Start start) {
     m_recorded.clear();
     m_conversationId = 0;
     m_createdAt = {};
+    m_title.clear();
     m_digest = primingDigest(m_profile);
+    // Offers sent before a profile change are not sent again; a conversation of its own starts
+    // with none sent, or with those it sent before.
+    if (start == Start::New || start == Start::Chosen)
+        m_sentOfferIds.clear();
     Conversation visible{ConversationEntry::model(ConversationTexts::greeting(m_profile))};
     Conversation history = ConversationTexts::primingHistory(m_profile);
-    if (start == Start::Latest && m_store) {
+    bool restored = false;
+    if ((start == Start::Latest || start == Start::Chosen) && m_store) {
         try {
-            ConversationStore::Loaded loaded = m_store->loadLatest();
+            ConversationStore::Loaded loaded =
+                start == Start::Latest ? m_store->loadLatest() : m_store->load(chosen);
             if (loaded.setAside > 0) // said once the window listens
                 QTimer::singleShot(0, this, [this] {
                     m_errors.report(lcAssistant(),
                                     QStringLiteral("damaged kept conversation records were set aside"),
                                     setAsideNotice());
                 });
-            if (loaded.conversation && loaded.conversation->profileDigest == m_digest)
+            if (loaded.conversation &&
+                (start == Start::Chosen || loaded.conversation->profileDigest == m_digest)) {
                 restore(*loaded.conversation, visible, history);
+                restored = true;
+            }
         } catch (const StoreError &e) {
             m_errors.report(lcAssistant(),
                             QStringLiteral("reading the kept conversation failed: ") +
@@ -79,6 +108,93 @@ void ConversationNotifier::prime(Start start) {
     m_entries->setNotes(m_notes);
     m_chat = m_gemini.startChat(history, this);
     publish(std::move(visible));
+    showOffers();
+    refreshList();
+    return restored;
+}
+
+void ConversationNotifier::showOffers() {
+    QHash<qsizetype, QString> names;
+    for (auto it = m_offers.cbegin(); it != m_offers.cend(); ++it)
+        names.insert(it.key(), ConversationListModel::offerName(it->textForm));
+    m_entries->setOfferNames(names);
+}
+
+void ConversationNotifier::refreshList() {
+    if (!m_store)
+        return;
+    onStore(QStringLiteral("listing the kept conversations"),
+            tr("The list of conversations could not be read."), [this] {
+                int setAside = 0;
+                m_conversations->setSummaries(m_store->list(&setAside), m_conversationId);
+                if (setAside > 0)
+                    m_errors.report(lcAssistant(),
+                                    QStringLiteral("damaged kept conversation records were set aside"),
+                                    setAsideNotice());
+            });
+}
+
+bool ConversationNotifier::onStore(const QString &what, const QString &notice,
+                                   const std::function<void()> &work) {
+    try {
+        work();
+        return true;
+    } catch (const StoreError &e) {
+        m_errors.report(lcAssistant(), what + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()), notice);
+        return false;
+    }
+}
+
+void ConversationNotifier::newConversation() {
+    leave(true);
+    prime(Start::New);
+}
+
+bool ConversationNotifier::openConversation(qint64 id) {
+    if (!m_store || id < 1)
+        return false;
+    if (id == m_conversationId)
+        return true;
+    leave(true);
+    return prime(Start::Chosen, id);
+}
+
+bool ConversationNotifier::renameConversation(qint64 id, const QString &title) {
+    const QString line = title.simplified();
+    if (!m_store || line.isEmpty())
+        return false;
+    bool renamed = false;
+    onStore(QStringLiteral("renaming a conversation"), tr("The conversation could not be renamed."),
+            [&] { renamed = m_store->rename(id, line); });
+    if (renamed && id == m_conversationId) {
+        m_title = line;
+        emit titleChanged();
+    }
+    refreshList();
+    return renamed;
+}
+
+void ConversationNotifier::deleteConversation(qint64 id) {
+    if (!m_store)
+        return;
+    const bool shown = id == m_conversationId && id != 0;
+    if (shown)
+        leave(false);
+    onStore(QStringLiteral("deleting a conversation"), tr("The conversation could not be deleted."),
+            [&] { m_store->remove(id); });
+    if (shown)
+        prime(Start::New);
+    else
+        refreshList();
+}
+
+void ConversationNotifier::deleteAllConversations() {
+    if (!m_store)
+        return;
+    leave(false);
+    onStore(QStringLiteral("deleting every conversation"), tr("The conversations could not be deleted."),
+            [&] { m_store->removeAll(); });
+    prime(Start::New);
 }
 
 void ConversationNotifier::restore(const KeptConversation &kept, Conversation &visible,
@@ -110,6 +226,7 @@ void ConversationNotifier::restore(const KeptConversation &kept, Conversation &v
     m_sentOfferIds = QSet<QString>(kept.sentOfferIds.cbegin(), kept.sentOfferIds.cend());
     m_conversationId = kept.id;
     m_createdAt = kept.createdAt;
+    m_title = kept.title;
 }
 
 KeptConversation ConversationNotifier::kept() const {
@@ -146,7 +263,9 @@ KeptConversation ConversationNotifier::kept() const {
         e.note = m_notes.value(p);
         k.exchanges << std::move(e);
     }
-    if (!k.exchanges.isEmpty())
+    if (!m_title.isEmpty())
+        k.title = m_title;
+    else if (!k.exchanges.isEmpty())
         k.title = ConversationStore::titleFor(k.exchanges.first().question);
     return k;
 }
@@ -157,7 +276,7 @@ void ConversationNotifier::save() {
     KeptConversation k = kept();
     if (k.exchanges.isEmpty() && m_conversationId == 0)
         return; // nothing to keep yet
-    try {
+    const bool saved = onStore(QStringLiteral("saving the conversation"), saveFailedNotice(), [&] {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         if (m_conversationId == 0) {
             m_conversationId = m_store->newId();
@@ -167,11 +286,10 @@ void ConversationNotifier::save() {
         }
         k.updatedAt = now;
         m_store->save(k);
-    } catch (const StoreError &e) {
-        m_errors.report(lcAssistant(),
-                        QStringLiteral("saving the conversation failed: ") + QString::fromUtf8(e.what()),
-                        saveFailedNotice());
-    }
+        m_title = k.title;
+    });
+    if (saved)
+        refreshList();
 }
 
 QString ConversationNotifier::primingDigest(const InfoState &profile) {
@@ -187,6 +305,58 @@ QString ConversationNotifier::primingDigest(const InfoState &profile) {
 
 QString ConversationNotifier::setAsideNotice() {
     return tr("A saved conversation was damaged; it was set aside.");
+}
+
+QString ConversationNotifier::exportFailedNotice() {
+    return tr("The conversation could not be exported.");
+}
+
+QString ConversationNotifier::title() const {
+    if (!m_title.isEmpty())
+        return m_title;
+    const qsizetype first = m_state.size() > 1 ? 1 : -1;
+    return first > 0 ? ConversationStore::titleFor(m_state.at(first).text()) : tr("New conversation");
+}
+
+QString ConversationNotifier::markdown() const {
+    QString out = QStringLiteral("# ") + title() + QStringLiteral("\n");
+    for (qsizetype p = 0; p < m_state.size(); ++p) {
+        const ConversationEntry &entry = m_state.at(p);
+        const bool fromUser = entry.role == QLatin1String("user");
+        out += QStringLiteral("\n## ") + (fromUser ? tr("You") : tr("Assistant")) + QStringLiteral("\n\n");
+        out += entry.text().trimmed() + QStringLiteral("\n");
+        // The mark of an exchange stands after its last entry.
+        const bool endsExchange = !(fromUser && p + 1 < m_state.size() &&
+                                    m_state.at(p + 1).role != QLatin1String("user"));
+        const qsizetype question = fromUser ? p : p - 1;
+        if (const auto mark = m_marks.constFind(question); endsExchange && question > 0 && mark != m_marks.constEnd())
+            out += QStringLiteral("\n*") +
+                   (mark->kind == ExchangeMark::Kind::Stopped ? tr("Stopped") : mark->failureText) +
+                   QStringLiteral("*\n");
+    }
+    return out;
+}
+
+QString ConversationNotifier::exportFileName() const {
+    static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString name = title();
+    name.replace(refused, QStringLiteral(" "));
+    name = name.simplified();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return (name.isEmpty() ? tr("Conversation") : name) + QStringLiteral(".md");
+}
+
+bool ConversationNotifier::exportMarkdown(const QUrl &file) {
+    const QString path = file.toLocalFile();
+    QSaveFile out(path);
+    const bool written = !path.isEmpty() && out.open(QIODevice::WriteOnly) &&
+                         out.write(markdown().toUtf8()) >= 0 && out.commit();
+    if (!written)
+        m_errors.report(lcAssistant(),
+                        QStringLiteral("exporting the conversation failed: ") + out.errorString(),
+                        exportFailedNotice());
+    return written;
 }
 
 QString ConversationNotifier::saveFailedNotice() {
@@ -221,6 +391,7 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
         m_offers.insert(question, *exchange.offer);
     else
         m_offers.remove(question);
+    showOffers();
 
     cancelListening();
     GeminiChat *chat = m_chat;
@@ -271,15 +442,7 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
 }
 
 void ConversationNotifier::stop() {
-    if (!replying())
-        return;
-    const qsizetype question = m_exchange.questionPosition;
-    if (m_stream)
-        m_chat->cancel(m_stream);
-    cancelListening();
-    mark(question, {ExchangeMark::Kind::Stopped, {}});
-    save();
-    emit replyEnded(false);
+    leave(true);
 }
 
 bool ConversationNotifier::retry(int row) {
@@ -354,6 +517,9 @@ bool ConversationNotifier::editLast(const QString &text) {
     const qsizetype question = lastQuestionPosition();
     const std::optional<OfferForAssistant> offer =
         m_offers.contains(question) ? std::optional(m_offers.value(question)) : std::nullopt;
+    // A title that came from the first question follows it.
+    if (question == 1 && m_title == ConversationStore::titleFor(m_state.at(question).text()))
+        m_title.clear();
     dropLast(question);
     Conversation next = m_state.first(question);
     next.append(ConversationEntry::user(text));
@@ -395,6 +561,7 @@ void ConversationNotifier::publish(Conversation next) {
     m_state = std::move(next);
     m_entries->setEntries(m_state);
     emit stateChanged();
+    emit titleChanged();
     updateCanChangeLast();
 }
 

@@ -3,6 +3,7 @@
 #include "assistant/conversation_entry.h"
 #include "assistant/conversation_list_model.h"
 #include "assistant/conversation_store.h"
+#include "assistant/conversation_summary_model.h"
 #include "core/result.h"
 #include "profile/info.h"
 
@@ -40,13 +41,16 @@ struct OfferForAssistant {
 // stopped or failed, the visible exchanges and the chat's history turns are saved, and the holder
 // starts on the conversation saved last, its chat primed from the current profile and followed by
 // the kept turns. A conversation last continued with another profile is not taken up at start: a
-// profile change starts a new conversation and keeps the old one.
+// profile change starts a new conversation and keeps the old one (a reply still arriving is
+// stopped and kept with the old one). The kept conversations are listed; one can be opened and
+// continued: its chat is primed from the current profile and followed by its own kept turns, and
+// the offers it sent are its own.
 class ConversationNotifier : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Assistant)
     QML_SINGLETON
     // The visible conversation, one row per entry (roles: role, text, fromUser, mark,
-    // failureText, canRetry, note).
+    // failureText, canRetry, note, offerName).
     Q_PROPERTY(ConversationListModel *entries READ entries CONSTANT)
     // A reply is being listened to: from sending a question until its stream ends or is stopped.
     Q_PROPERTY(bool replying READ replying NOTIFY replyingChanged)
@@ -55,6 +59,13 @@ class ConversationNotifier : public QObject {
     Q_PROPERTY(bool canChangeLast READ canChangeLast NOTIFY canChangeLastChanged)
     // The last question as typed; empty when there is none.
     Q_PROPERTY(QString lastQuestion READ lastQuestion NOTIFY stateChanged)
+    // The conversation has a question (so far only the greeting otherwise).
+    Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY stateChanged)
+    // The title of the conversation shown ("New conversation" until it has a question).
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    // The kept conversations, the one continued last first (roles: conversationId, title,
+    // dateText, current).
+    Q_PROPERTY(ConversationSummaryModel *conversations READ conversations CONSTANT)
 public:
     // Returns the offer selected in the insights carousel, if any; read once per question.
     using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
@@ -97,12 +108,40 @@ public:
     [[nodiscard]] QString lastQuestion() const;
 
     [[nodiscard]] bool replying() const { return !m_listening.isEmpty(); }
+    [[nodiscard]] ConversationSummaryModel *conversations() const { return m_conversations; }
+    [[nodiscard]] bool hasQuestion() const { return lastQuestionPosition() > 0; }
+    [[nodiscard]] QString title() const;
+
+    // The conversation shown as Markdown: its title as a heading, then each entry (the greeting
+    // included) under "You" or "Assistant", with a stopped or failed exchange said so.
+    Q_INVOKABLE QString markdown() const;
+    // Writes markdown() to the local file `file` (all of it or nothing: a file already there
+    // stays as it was when writing fails). False, with a notice, on failure.
+    Q_INVOKABLE bool exportMarkdown(const QUrl &file);
+    // A file name for the export: the title without characters file systems refuse, ".md".
+    Q_INVOKABLE QString exportFileName() const;
+
+    // Starts a new conversation: the greeting alone, a chat freshly primed from the profile, no
+    // offer sent yet. The conversation shown stays in the list (a reply still arriving is stopped).
+    Q_INVOKABLE void newConversation();
+    // Continues the kept conversation `id`: its exchanges show, and its chat is primed from the
+    // current profile followed by its kept turns. False when it cannot be read.
+    Q_INVOKABLE bool openConversation(qint64 id);
+    // Gives the kept conversation `id` the title `title` (on one line). False for an empty title
+    // or an unknown conversation.
+    Q_INVOKABLE bool renameConversation(qint64 id, const QString &title);
+    // Deletes the kept conversation `id`; deleting the one shown starts a new conversation.
+    Q_INVOKABLE void deleteConversation(qint64 id);
+    // Deletes every kept conversation and starts a new one.
+    Q_INVOKABLE void deleteAllConversations();
     // A failure as the chat tells the user about it, in plain words.
     [[nodiscard]] static QString failureInPlainWords(const Failure &failure);
     // The note shown above the reply that a replacement model answered first; never sent.
     [[nodiscard]] static QString modelChangeNote(const QString &shownName);
     // The notice after damaged records of kept conversations were set aside.
     [[nodiscard]] static QString setAsideNotice();
+    // The notice after the export could not be written.
+    [[nodiscard]] static QString exportFailedNotice();
     // The notice after the conversation could not be saved.
     [[nodiscard]] static QString saveFailedNotice();
     // The id of the kept conversation shown; 0 until its first exchange is saved.
@@ -119,6 +158,7 @@ public:
 
 signals:
     void stateChanged();
+    void titleChanged();
     // The reply listened to has ended; `completed`: without error.
     void replyEnded(bool completed);
     void replyingChanged();
@@ -130,10 +170,23 @@ private:
         QString question;
         std::optional<OfferForAssistant> offer; // attached to the message as sent
     };
-    enum class Start { Fresh, Latest };
-    // Opens a new chat primed from the current profile; Latest: continues the conversation kept
-    // last, when it was continued with the same priming.
-    void prime(Start start);
+    // ProfileChanged: the profile changed (offers sent so far are not sent again); New: a new
+    // conversation the user asked for (no offer sent yet); Latest: continues the conversation kept
+    // last, when it was continued with the same priming; Chosen: continues the kept conversation
+    // `chosen`.
+    enum class Start { ProfileChanged, New, Latest, Chosen };
+    // Opens a new chat primed from the current profile, after the conversation shown was left
+    // (see leave()). Returns whether a kept conversation was taken up.
+    bool prime(Start start, qint64 chosen = 0);
+    // Leaves the conversation shown: a reply still arriving is stopped and, when `keep`, saved with
+    // it as a stopped exchange.
+    void leave(bool keep);
+    // Shows on each question the offer that went with it.
+    void showOffers();
+    // Reads the kept conversations into the list.
+    void refreshList();
+    // Runs `work` on the store; a failure is reported with `notice`.
+    bool onStore(const QString &what, const QString &notice, const std::function<void()> &work);
     // Takes up `kept`: the visible exchanges, their marks and notes, the chat's turns.
     void restore(const KeptConversation &kept, Conversation &visible, Conversation &history);
     // Saves the conversation as kept() gives it (when it has an exchange).
@@ -177,6 +230,8 @@ private:
     ErrorReporter &m_errors;
     qint64 m_conversationId = 0;
     QDateTime m_createdAt;
+    QString m_title; // the kept title; empty: from the first question
+    ConversationSummaryModel *m_conversations;
     QString m_digest; // primingDigest of the current priming
     bool m_canChangeLast = false;
 };

@@ -267,6 +267,16 @@ void ConversationStore::save(const KeptConversation &c) {
     m_lastIssued = std::max(m_lastIssued, c.id);
 }
 
+bool ConversationStore::rename(qint64 id, const QString &title) {
+    const std::optional<StoredRecord> record = m_store.get(headers(), id);
+    KeptConversation header;
+    if (!record || !headerProblem(*record, header).isEmpty())
+        return false;
+    header.title = title;
+    m_store.put(headers(), toStored(header));
+    return true;
+}
+
 void ConversationStore::remove(qint64 id) {
     StoreBatch batch;
     batch.removeRange(exchanges(), exchangeKey(id, 0), exchangeKey(id + 1, 0));

@@ -82,6 +82,9 @@ public:
     // An id no kept conversation has.
     [[nodiscard]] qint64 newId();
     void save(const KeptConversation &conversation);
+    // Gives the kept conversation `id` the title `title`; its exchanges and times stay. False when
+    // no readable conversation has that id.
+    bool rename(qint64 id, const QString &title);
     void remove(qint64 id);
     void removeAll();
 

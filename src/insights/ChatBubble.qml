@@ -17,15 +17,19 @@ Item {
     required property string failureText
     required property bool canRetry
     required property string note
+    // The offer that went with the question; empty: none.
+    required property string offerName
     required property InsightChat chat
     // Widest a bubble gets: 75 % of the window.
     required property real maxBubbleWidth
 
     readonly property real iconSpace: fromUser ? 0 : 18 + 4
     readonly property bool hasNote: note !== ""
-    // Where the bubble, and the note under a question, end.
+    readonly property bool hasOffer: fromUser && offerName !== ""
+    // Where the bubble, the offer that went with a question and the note under it end.
     readonly property real contentBottom: hasNote && fromUser ? noteText.y + noteText.height
-                                                              : bubble.y + bubble.height
+                                          : hasOffer ? offerMark.y + offerMark.height
+                                                     : bubble.y + bubble.height
 
     implicitHeight: footer.visible ? footer.y + footer.height : contentBottom
 
@@ -33,7 +37,7 @@ Item {
         id: noteText
         visible: root.hasNote
         x: root.fromUser ? root.width - width : root.iconSpace
-        y: root.fromUser ? bubble.height + 4 : 0
+        y: root.fromUser ? (root.hasOffer ? offerMark.y + offerMark.height : bubble.height) + 4 : 0
         width: Math.min(implicitWidth, root.maxBubbleWidth)
         text: root.note
         wrapMode: Text.Wrap
@@ -56,6 +60,9 @@ Item {
         height: content.height + 16
         radius: 12
         color: root.fromUser ? Theme.current.surfaceVariant : Theme.current.primaryContainer
+        // The entry "Find in conversation" shows.
+        border.width: root.chat.foundRow === root.index ? 2 : 0
+        border.color: Theme.current.primary
         Accessible.role: Accessible.StaticText
         Accessible.name: root.chat.spokenText(root.fromUser, content.plainText)
 
@@ -75,6 +82,30 @@ Item {
             text: root.text
             maxWidth: root.maxBubbleWidth - 16
             color: root.fromUser ? Theme.current.onSurfaceVariant : Theme.current.onPrimaryContainer
+        }
+    }
+
+    // The offer that went with the question.
+    Row {
+        id: offerMark
+        x: root.width - width
+        y: bubble.height + 4
+        visible: root.hasOffer
+        spacing: 4
+        Accessible.role: Accessible.StaticText
+        Accessible.name: qsTr("with offer %1").arg(root.offerName)
+
+        MaterialIcon {
+            name: "local_offer"
+            size: 16
+            color: Theme.current.primary
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        QvSmallText {
+            width: Math.min(implicitWidth, root.maxBubbleWidth - 20)
+            text: root.offerName
+            elide: Text.ElideRight
+            Accessible.ignored: true
         }
     }
 

@@ -22,6 +22,9 @@ RowLayout {
         field.forceActiveFocus()
         field.cursorPosition = field.length
     }
+    function focusField() {
+        field.forceActiveFocus()
+    }
     function cancelEditing() {
         field.replaceText(root.chat.cancelEditing())
     }

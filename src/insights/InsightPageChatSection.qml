@@ -21,6 +21,26 @@ ColumnLayout {
         conversation: Assistant
         // Both offer domains share one switch: sending a question stops whichever carousel shows.
         autoPlay: Deposits.autoPlay
+        onFindChanged: if (foundRow >= 0) list.positionViewAtIndex(foundRow, ListView.Center)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: root.visible
+        onActivated: findBar.start()
+    }
+
+    ConversationBar {
+        Layout.fillWidth: true
+        chat: insightChat
+        onFindRequested: findBar.start()
+    }
+
+    FindBar {
+        id: findBar
+        Layout.fillWidth: true
+        chat: insightChat
+        onClosed: input.focusField()
     }
 
     Item {
@@ -140,6 +160,12 @@ ColumnLayout {
             leadingIcon: "close"
             onClicked: input.cancelEditing()
         }
+    }
+
+    SuggestedQuestions {
+        Layout.fillWidth: true
+        chat: insightChat
+        hint: input.hint
     }
 
     ChatInputRow {

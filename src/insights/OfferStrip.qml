@@ -1,11 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import Quorvane
 
 // A strip of offer cards, one per page at `pageFraction` of its width with the neighbours partly
 // visible; pages snap and the ends do not wrap. It turns by itself while autoplay is on, not
-// while pressed or while another screen covers it; Left and Right turn it when it has focus.
+// while pressed, while the pointer is over it or the keyboard focus in it, while a dialog or
+// popup is open, or while another screen covers it; Left and Right turn it when it has focus.
+// "Pause offers" stops the autoplay for good, as a turn by the user does.
 FocusScope {
     id: root
 
@@ -20,6 +23,9 @@ FocusScope {
     // Exposed for tests that drive the autoplay faster.
     readonly property OfferCarousel carousel: offers
     readonly property int currentIndex: view.currentIndex
+    // The strip holds still for now: pointer over it, focus in it, or something open over the window.
+    readonly property bool held: hover.hovered || root.activeFocus
+                                 || (Overlay.overlay !== null && Overlay.overlay.visibleChildren.length > 0)
 
     implicitHeight: offers.stripHeight(width, Window.width, Screen.devicePixelRatio)
     activeFocusOnTab: true
@@ -67,6 +73,26 @@ FocusScope {
         }
     }
 
+    HoverHandler {
+        id: hover
+    }
+
+    QvIconButton {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        visible: root.autoPlay.value
+        text: qsTr("Pause offers")
+        showsToolTip: true
+        iconName: "pause"
+        iconColor: Theme.current.onSurface
+        containerColor: Qt.alpha(Theme.current.surface, 0.85)
+        onClicked: {
+            root.autoPlay.stop()
+            root.forceActiveFocus()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         visible: root.activeFocus
@@ -95,7 +121,7 @@ FocusScope {
     Timer {
         interval: offers.autoPlayInterval
         repeat: true
-        running: root.autoPlay.value && root.visible && !press.active && !view.moving
+        running: root.autoPlay.value && root.visible && !press.active && !view.moving && !root.held
                  && offers.count > 1
         onTriggered: view.currentIndex = offers.autoPlayTarget(view.currentIndex)
     }

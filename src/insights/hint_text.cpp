@@ -98,3 +98,8 @@ QStringList HintText::hintsFor(const std::optional<QString> &header) {
     }
     return hints;
 }
+
+QStringList HintText::suggestions() const {
+    constexpr qsizetype shown = 3;
+    return (m_hints.isEmpty() ? baseHints() : m_hints).first(shown);
+}

@@ -23,6 +23,9 @@ class HintText : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // The hints turned through (empty until started).
     Q_PROPERTY(QStringList hints READ hints NOTIFY hintsChanged)
+    // The first few hints, offered as buttons while the conversation has no question: the first
+    // base hints until started, then the first of the hint list.
+    Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY hintsChanged)
     // Period of the turn in ms (3000).
     Q_PROPERTY(int interval READ interval WRITE setInterval NOTIFY intervalChanged)
     // start() has run.
@@ -34,6 +37,7 @@ public:
     void setInfo(InfoNotifier *info);
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QStringList hints() const { return m_hints; }
+    [[nodiscard]] QStringList suggestions() const;
     [[nodiscard]] int interval() const { return m_timer.interval(); }
     void setInterval(int interval);
     [[nodiscard]] bool started() const { return !m_hints.isEmpty(); }

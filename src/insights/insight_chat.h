@@ -23,6 +23,12 @@ class InsightChat : public QObject {
     Q_PROPERTY(bool following READ following NOTIFY followingChanged)
     // The field holds a new text for the last question: the next submit replaces that question.
     Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
+    // Find in the conversation: the text looked for (case-insensitive, in each entry's text).
+    Q_PROPERTY(QString findText READ findText WRITE setFindText NOTIFY findChanged)
+    // The row of the match shown, or -1.
+    Q_PROPERTY(int foundRow READ foundRow NOTIFY findChanged)
+    // "2 of 5", "No matches", or empty while nothing is looked for.
+    Q_PROPERTY(QString findStatus READ findStatus NOTIFY findChanged)
 public:
     using QObject::QObject;
 
@@ -32,6 +38,12 @@ public:
     void setAutoPlay(AutoPlayNotifier *autoPlay);
     [[nodiscard]] bool following() const { return m_following; }
     [[nodiscard]] bool editing() const { return m_editing; }
+    [[nodiscard]] QString findText() const { return m_findText; }
+    void setFindText(const QString &text);
+    [[nodiscard]] int foundRow() const { return m_found >= 0 ? m_matches.at(m_found) : -1; }
+    [[nodiscard]] QString findStatus() const;
+    // The entries whose text contains the find text, in order.
+    [[nodiscard]] const QList<int> &matches() const { return m_matches; }
 
     // Submits the field's text: an empty text is ignored, any other (spaces included) is sent as
     // it is, while editing in place of the last question. Returns what the field holds
@@ -54,6 +66,12 @@ public:
     Q_INVOKABLE void edited();
     // Puts `markdown` on the clipboard.
     Q_INVOKABLE void copy(const QString &markdown) const;
+    // Puts the whole conversation as Markdown on the clipboard.
+    Q_INVOKABLE void copyConversation() const;
+    // Shows the next (or, `backwards`, the previous) match, from the last back to the first.
+    Q_INVOKABLE void findNext(bool backwards = false);
+    // Asks the question `question` (a suggested one) as if typed and sent.
+    Q_INVOKABLE void ask(const QString &question);
     // A bubble as a screen reader says it: "You: ..." or "Assistant: ...".
     Q_INVOKABLE QString spokenText(bool fromUser, const QString &plainText) const;
     // The user starts moving the list: it stops following.
@@ -69,14 +87,20 @@ signals:
     void autoPlayChanged();
     void followingChanged();
     void editingChanged();
+    void findChanged();
 
 private:
     void setFollowing(bool following);
     void setEditing(bool editing);
+    // Finds the matches again; the match shown stays when it still matches.
+    void refind();
 
     QPointer<ConversationNotifier> m_conversation;
     QPointer<AutoPlayNotifier> m_autoPlay;
     bool m_following = true;
     bool m_userMoving = false;
     bool m_editing = false;
+    QString m_findText;
+    QList<int> m_matches;
+    int m_found = -1; // index into m_matches
 };

@@ -7,9 +7,15 @@ quorvane_files(screens
     ChatBubble.qml
     ChatBubbleFooter.qml
     ChatInputRow.qml
+    ConversationBar.qml
+    ConversationListRow.qml
+    ConversationsPopup.qml
+    FindBar.qml
     InsightPageChatSection.qml
     InsightPageCreditsSection.qml
     InsightPageDepositSection.qml
     InsightsPage.qml
     OfferStrip.qml
+    RenameConversationDialog.qml
+    SuggestedQuestions.qml
 )

@@ -56,6 +56,30 @@ Page {
                 }
             }
 
+            // Kept assistant conversations: all deleted at once, after a confirmation.
+            SettingsListRow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.bottomMargin: 10
+                iconName: "forum"
+                title: qsTr("Assistant conversations")
+
+                QvOutlinedButton {
+                    text: qsTr("Delete all conversations")
+                    leadingIcon: "delete"
+                    onClicked: confirmDeleteAll.open()
+                }
+                QvConfirmDialog {
+                    id: confirmDeleteAll
+                    parent: Overlay.overlay
+                    title: qsTr("Delete all conversations?")
+                    message: qsTr("Every saved conversation with the assistant will be deleted. This cannot be undone.")
+                    confirmText: qsTr("Delete all")
+                    onConfirmed: Assistant.deleteAllConversations()
+                }
+            }
+
             SettingsListRow {
                 Layout.fillWidth: true
                 Layout.leftMargin: 10

@@ -8,6 +8,7 @@ quorvane_files(screens
     QvButton.qml
     QvButtonContent.qml
     QvCard.qml
+    QvConfirmDialog.qml
     QvFilledButton.qml
     QvHeading.qml
     QvIconButton.qml

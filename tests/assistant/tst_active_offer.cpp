@@ -1,4 +1,5 @@
 #include "assistant/active_offer.h"
+#include "assistant/conversation_list_model.h"
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
 
@@ -52,6 +53,24 @@ private slots:
             });
         QCOMPARE(offerTextForm(credit.toJson()),
                  QString::fromUtf8(readData(QStringLiteral("credit_text.txt"))).trimmed());
+    }
+
+    // The name a question's offer mark shows is read back from the text form kept with it, also
+    // when the name holds the separators of the notation.
+    void offerNameFromTheTextForm_data() {
+        QTest::addColumn<QString>("textForm");
+        QTest::addColumn<QString>("name");
+        const auto deposit = decode<SupabaseDeposit>(QStringLiteral("deposit_row.json"));
+        const auto credit = decode<SupabaseCredit>(QStringLiteral("credit_row.json"));
+        QTest::newRow("deposit") << offerTextForm(deposit.toJson()) << deposit.offerName;
+        QTest::newRow("credit card") << offerTextForm(credit.toJson()) << credit.name;
+        const auto odd = deposit.copyWith([](SupabaseDeposit &d) { d.offerName = QStringLiteral("Plus, name: {x}"); });
+        QTest::newRow("separators in the name") << offerTextForm(odd.toJson()) << odd.offerName;
+        QTest::newRow("no offer") << QStringLiteral("{id: 1}") << QString();
+    }
+    void offerNameFromTheTextForm() {
+        QFETCH(QString, textForm);
+        QTEST(ConversationListModel::offerName(textForm), "name");
     }
 
     // The carousel's sequence: categories in the map's order, repeats by id dropped (the first

@@ -171,6 +171,39 @@ private slots:
         QCOMPARE(notices.first().first().toString(), ConversationNotifier::setAsideNotice());
     }
 
+    // The list of conversations: renaming changes the title alone; deleting one takes its
+    // exchanges with it and leaves the others whole; deleting all leaves nothing.
+    void renameAndDelete() {
+        ConversationStore store(*m_store);
+        for (int minute : {0, 10, 5})
+            store.save(conversation(store.newId(), 2, minute));
+        const auto ids = [&] {
+            QList<qint64> out;
+            for (const ConversationSummary &s : store.list())
+                out << s.id;
+            return out;
+        };
+        QCOMPARE(ids(), (QList<qint64>{2, 3, 1})); // continued last first
+
+        QVERIFY(store.rename(1, QStringLiteral("Rent plan")));
+        QVERIFY(!store.rename(42, QStringLiteral("Nobody")));
+        QCOMPARE(ids(), (QList<qint64>{2, 3, 1}));
+        const ConversationStore::Loaded renamed = ConversationStore(*m_store).load(1);
+        QCOMPARE(renamed.conversation->title, QStringLiteral("Rent plan"));
+        QCOMPARE(renamed.conversation->updatedAt, conversation(1, 0, 0).updatedAt);
+        QCOMPARE(renamed.conversation->exchanges, conversation(1, 2).exchanges);
+
+        store.remove(2);
+        QCOMPARE(ids(), (QList<qint64>{3, 1}));
+        QCOMPARE(rowCount(file(), "ConversationExchange"), 4);
+        QVERIFY(!ConversationStore(*m_store).load(2).conversation);
+        QCOMPARE(ConversationStore(*m_store).load(3).conversation->exchanges.size(), 2);
+
+        store.removeAll();
+        QVERIFY(store.list().isEmpty());
+        QCOMPARE(rowCount(file(), "ConversationExchange"), 0);
+    }
+
     void titles_data() {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("title");

@@ -1,9 +1,12 @@
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/active_offer.h"
+#include "assistant/conversation_texts.h"
 #include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
 #include "assistant/markdown_view.h"
 #include "backend_sign_in.h"
+#include "core/error_reporter.h"
 #include "core/offline_network.h"
 #include "insights/hint_text.h"
 #include "insights/offer_carousel.h"
@@ -27,6 +30,7 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -785,6 +789,246 @@ private slots:
         QCOMPARE(container().selectedDepositOfferIndex()->value(), 0);
         QVERIFY(container().routerProvider()->pop());
         QTRY_VERIFY(container().selectedDepositOfferIndex()->value() > 0);
+    }
+    // The kept conversation `title` as the list of conversations names it.
+    QString listedName(const QString &title) {
+        ConversationSummaryModel *list = conversation()->conversations();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QModelIndex i = list->index(row);
+            if (i.data(ConversationSummaryModel::TitleRole).toString() == title)
+                return title + QStringLiteral(", ") + i.data(ConversationSummaryModel::DateTextRole).toString();
+        }
+        return {};
+    }
+    // Opens the list of conversations and presses `name` in it.
+    bool pressInList(const QString &name) {
+        if (!ui::findByName(m_window->contentItem(), QStringLiteral("Saved conversations")) &&
+            !ui::press(ui::waitForName(m_window, QStringLiteral("Conversations"))))
+            return false;
+        QQuickItem *item = ui::waitForName(m_window, name);
+        return item && ui::press(item);
+    }
+
+    // A profile edit while a reply arrives: the reply stops and stays, marked, with the old
+    // conversation, which stays listed; a new conversation greets with the new name. Opening the
+    // old one from the list and asking again sends the priming of the edited profile, then the
+    // old conversation's own completed exchange, then the question.
+    void profileEditStartsANewConversation() {
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("What did I spend?"));
+        QVERIFY(waitForReplyEnd());
+        const QJsonArray firstSent = streamRequests().constLast()["body"]["contents"].toArray();
+        const QString firstReply = conversation()->state().at(2).text();
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 300}, {"geminiChunks", 8}}));
+        typeAndSend(QStringLiteral("And on rent?"));
+        QTRY_COMPARE(conversation()->state().size(), 5); // the reply is arriving
+
+        InfoState edited = checkingProfile;
+        edited.name = QStringLiteral("Zoe");
+        container().infoProvider()->setState([&](const InfoState &) { return edited; });
+        QCOMPARE(conversation()->state().size(), 1);
+        QVERIFY(conversation()->state().first().text().contains(QStringLiteral("**Zoe**")));
+        QVERIFY(!conversation()->replying());
+        QCOMPARE(conversation()->conversations()->rowCount(), 1);
+        const ConversationStore::Loaded old =
+            ConversationStore(m_app->services().store()).loadLatest();
+        QVERIFY(old.conversation);
+        QCOMPARE(old.conversation->exchanges.size(), 2);
+        QCOMPARE(old.conversation->exchanges.at(1).mark, QStringLiteral("stopped"));
+        QVERIFY(!old.conversation->exchanges.at(1).inHistory());
+
+        QVERIFY(m_backend.reset());
+        QVERIFY(m_backend.control({{"geminiRetiredModels", QJsonArray()}}));
+        QVERIFY(pressInList(listedName(QStringLiteral("What did I spend?"))));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("You: And on rent?")));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Stopped")));
+        QVERIFY(conversation()->state().first().text().contains(QStringLiteral("**Zoe**")));
+        m_backend.markLog();
+        typeAndSend(QStringLiteral("Which offer suits me?"));
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(streamRequests().size(), 1);
+        const QJsonArray sent = streamRequests().constFirst()["body"]["contents"].toArray();
+        QJsonArray expected;
+        for (const ConversationEntry &entry : ConversationTexts::primingHistory(edited))
+            expected.append(entry.toJson());
+        expected.append(firstSent.last());
+        expected.append(ConversationEntry::model(firstReply).toJson());
+        QCOMPARE(sent.size(), expected.size() + 1);
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(sent.at(i), expected.at(i));
+        QVERIFY(ConversationEntry::fromJson(sent.last().toObject()).text().contains(
+            QStringLiteral("Which offer suits me?")));
+        // Still one conversation: the old one continued, now first in the list.
+        QCOMPARE(conversation()->conversations()->rowCount(), 1);
+    }
+
+    // The list's actions, pressed as a screen reader does: "New conversation" keeps the one shown
+    // in the list; "Rename" changes a title; "Delete" asks first ("Cancel" keeps it); deleting
+    // the conversation shown starts a new one; Settings deletes all after a confirmation.
+    void listActions() {
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Rent?"));
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("New conversation"))));
+        QCOMPARE(conversation()->state().size(), 1);
+        typeAndSend(QStringLiteral("Food?"));
+        QVERIFY(waitForReplyEnd());
+        QCOMPARE(conversation()->conversations()->rowCount(), 2);
+
+        QVERIFY(pressInList(QStringLiteral("Rename Rent?")));
+        QQuickItem *title = ui::waitForName(m_window, QStringLiteral("Conversation title"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Rent?"));
+        QTRY_VERIFY(title->hasActiveFocus());
+        typeText(QStringLiteral("Housing"));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Rename"))));
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Delete Housing")));
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete Housing"))));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Cancel"))));
+        QCOMPARE(conversation()->conversations()->rowCount(), 2);
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete Housing"))));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete"))));
+        QTRY_COMPARE(conversation()->conversations()->rowCount(), 1);
+        QCOMPARE(conversation()->state().at(1).text(), QStringLiteral("Food?")); // shown, untouched
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete Food?"))));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete"))));
+        QTRY_COMPARE(conversation()->conversations()->rowCount(), 0);
+        QCOMPARE(conversation()->state().size(), 1);
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Delete"))); // dialog gone
+        QTest::keyClick(m_window, Qt::Key_Escape); // closes the list
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Saved conversations")));
+
+        typeAndSend(QStringLiteral("Savings?"));
+        QVERIFY(waitForReplyEnd());
+        QVERIFY(container().routerProvider()->go(QStringLiteral("SettingsPage")));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete all conversations"))));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Delete all"))));
+        QTRY_COMPARE(conversation()->conversations()->rowCount(), 0);
+        QCOMPARE(conversation()->state().size(), 1);
+        QCOMPARE(ConversationStore(m_app->services().store()).list().size(), 0);
+    }
+
+    // The whole conversation as Markdown: copied, and exported to a file (written whole; a folder
+    // that does not exist leaves nothing and says so).
+    void copyAndExportTheConversation() {
+        QVERIFY(m_backend.control({{"geminiReply", "| a | b |\n|---|---|\n| 1 | 2 |"}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Table please"));
+        QVERIFY(waitForReplyEnd());
+        const QString expected = QStringLiteral("# Table please\n\n## Assistant\n\n") +
+                                 conversation()->state().at(0).text().trimmed() +
+                                 QStringLiteral("\n\n## You\n\nTable please\n\n## Assistant\n\n"
+                                                "| a | b |\n|---|---|\n| 1 | 2 |\n");
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Copy conversation as Markdown"))));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("Conversation copied")));
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Export conversation"))));
+        QCOMPARE(conversation()->exportFileName(), QStringLiteral("Table please.md"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chat.md"));
+        QVERIFY(conversation()->exportMarkdown(QUrl::fromLocalFile(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), expected);
+        QSignalSpy notices(&m_app->services().errors(), &ErrorReporter::noticeRequested);
+        QVERIFY(!conversation()->exportMarkdown(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/chat.md")))));
+        QCOMPARE(notices.size(), 1);
+    }
+
+    // Ctrl+F opens the find bar: the count of matching entries, Enter and "Previous match" move
+    // between them (wrapping), the view goes to the match; Escape closes the bar.
+    void findInTheConversation() {
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Rent in March?"));
+        QVERIFY(waitForReplyEnd());
+        typeAndSend(QStringLiteral("Food?"));
+        QVERIFY(waitForReplyEnd());
+        typeAndSend(QStringLiteral("And rent in April?"));
+        QVERIFY(waitForReplyEnd());
+        QTest::keySequence(m_window, QKeySequence::Find);
+        QQuickItem *find = ui::waitForName(m_window, QStringLiteral("Find text"));
+        QVERIFY(find);
+        QTRY_VERIFY(find->hasActiveFocus());
+        typeText(QStringLiteral("RENT IN"));
+        // The questions match, and the offline replies, which repeat them.
+        QQuickItem *status = nullptr;
+        QTRY_VERIFY((status = namedStartingWith(m_window->contentItem(), QStringLiteral("1 of ")).value(0)));
+        const QString total = ui::accessibleName(status).mid(5);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(ui::waitForName(m_window, QStringLiteral("2 of ") + total));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Previous match"))));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Previous match"))));
+        QVERIFY(ui::waitForName(m_window, total + QStringLiteral(" of ") + total));
+        QVERIFY(find->hasActiveFocus()); // a screen reader's press leaves the focus in the field
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Previous match")));
+        QTRY_VERIFY(field()->hasActiveFocus());
+    }
+
+    // While the conversation has no question, a few hints show as buttons; pressing one asks it,
+    // and they go.
+    void suggestedQuestionAsksIt() {
+        QVERIFY(open(checkingProfile));
+        const QString first = HintText::baseHints().first();
+        QQuickItem *suggestion = ui::waitForName(m_window, first);
+        QVERIFY(suggestion);
+        QVERIFY(ui::findByName(m_window->contentItem(), HintText::baseHints().at(2)));
+        QVERIFY(ui::press(suggestion));
+        QCOMPARE(conversation()->state().at(1).text(), first);
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), HintText::baseHints().at(2)));
+        QVERIFY(waitForReplyEnd());
+    }
+
+    // The question that carried the shown offer says so (a screen reader hears "with offer X");
+    // the next question, which goes without it, does not; after a restart the mark is back. The
+    // offers sent are the conversation's own.
+    void questionShowsItsOffer() {
+        QVERIFY(open(checkingProfile));
+        QVERIFY(!askInTurn({QStringLiteral("Is this good?"), QStringLiteral("And rent?")}).isEmpty());
+        const auto offer = selectedOffer(container().depositProvider()->state(), 0);
+        QVERIFY(offer);
+        const QString mark = QStringLiteral("with offer ") + offer->offerName;
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+        QQuickItem *first = ui::findByName(m_window->contentItem(), QStringLiteral("You: Is this good?"));
+        QQuickItem *shown = ui::findByName(m_window->contentItem(), mark);
+        QVERIFY(shown->mapToScene({0, 0}).y() > first->mapToScene({0, 0}).y());
+        QVERIFY(shown->mapToScene({0, 0}).y() <
+                ui::findByName(m_window->contentItem(), QStringLiteral("You: And rent?"))->mapToScene({0, 0}).y());
+
+        m_engine.reset();
+        m_window = nullptr;
+        m_app->restart();
+        QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
+        QVERIFY(open(checkingProfile));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+
+        // A new conversation is a new chat: the offer goes again with its first question.
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("New conversation"))));
+        const QJsonObject body = askInTurn({QStringLiteral("Fresh start?")});
+        QVERIFY(QJsonDocument(body).toJson().contains("This is an offer you can know about"));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+    }
+
+    // The strip holds still while the pointer is over it, and "Pause offers" stops the autoplay
+    // for good (the control then goes: there is no play control).
+    void stripHoldsAndPauses() {
+        QVERIFY(open(checkingProfile));
+        QTRY_COMPARE(carousel()->count(), 10);
+        field()->forceActiveFocus();
+        QQuickItem *offers = strip();
+        QTest::mouseMove(m_window, offers->mapToScene(QPointF(offers->width() / 3, offers->height() / 2)).toPoint());
+        carousel()->setAutoPlayInterval(20);
+        QTest::qWait(300);
+        QCOMPARE(container().selectedDepositOfferIndex()->value(), 0);
+        QTest::mouseMove(m_window, field()->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(container().selectedDepositOfferIndex()->value() > 0);
+
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Pause offers"))));
+        QVERIFY(!container().autoPlayProvider()->value());
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Pause offers")));
     }
 };
 
