@@ -6,7 +6,7 @@ import Quorvane
 // A question's drop-down of account types. It shows the stored type, or the hint when there is
 // none (the combo box's own text would keep an entry chosen before), and its accessible name says
 // the same, since screen readers do not see the text of this content item.
-ComboBox {
+QvComboBox {
     id: menu
 
     // The stored type's label; empty when none is stored (or it belongs to another category).
