@@ -26,6 +26,8 @@ ApplicationWindow {
     Material.background: Theme.current.background
     Material.foreground: Theme.current.onSurface
     font.family: Theme.current.bodyMedium.family
+    // A control that takes the keyboard focus is scrolled into view wherever it lies.
+    onActiveFocusItemChanged: ScrollKeys.reveal(window.activeFocusItem)
     Binding {
         target: Theme
         property: "dark"

@@ -14,6 +14,7 @@ quorvane_files(core
     offline_network.cpp offline_network.h
     notices_singleton.cpp notices_singleton.h
     pagination.h
+    private_files.cpp private_files.h
     process_end.cpp process_end.h
     result.h
     single_instance.cpp single_instance.h

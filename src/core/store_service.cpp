@@ -1,6 +1,7 @@
 #include "core/store_service.h"
 
 #include "core/logging.h"
+#include "core/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace {
 
@@ -62,28 +62,6 @@ Kind kindOf(sqlite3 *db, int rc) {
     default:
         return Kind::Other;
     }
-}
-
-// Owner-only access for the store's folder and files, whatever the process umask says.
-class PrivateFileMode {
-public:
-    PrivateFileMode()
-        : m_old(::umask(077)) {}
-    ~PrivateFileMode() { ::umask(m_old); }
-    PrivateFileMode(const PrivateFileMode &) = delete;
-    PrivateFileMode &operator=(const PrivateFileMode &) = delete;
-
-private:
-    mode_t m_old;
-};
-
-void makePrivate(const QString &path, mode_t mode) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return;
-    if ((st.st_mode & 07777) != mode && ::chmod(native.constData(), mode) != 0)
-        qCWarning(lcStore).noquote() << "could not make" << path << "private:" << qt_error_string(errno);
 }
 
 constexpr const char *sideSuffixes[] = {"-wal", "-shm"};
@@ -296,7 +274,7 @@ void StoreService::initialize(const QString &directory) {
 
 void StoreService::prepareDirectory(const QString &dir) {
     {
-        PrivateFileMode privateMode;
+        PrivateFiles::Scope ownerOnly;
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dir).toStdString()),
                                             error);
@@ -304,7 +282,7 @@ void StoreService::prepareDirectory(const QString &dir) {
             throw StoreError(("Could not create the folder " + dir).toStdString(),
                              error ? kindOfErrno(error.value()) : Kind::Other);
     }
-    makePrivate(dir, 0700);
+    PrivateFiles::makeFolderPrivate(dir);
 }
 
 [[noreturn]] void StoreService::raise(const QString &what) const {
@@ -315,9 +293,9 @@ void StoreService::prepareDirectory(const QString &dir) {
 void StoreService::openFile() {
     // SQLite gives the -wal and -shm files the data file's mode; the umask covers every file
     // made while opening, and files left by earlier versions are made private here.
-    PrivateFileMode privateMode;
+    PrivateFiles::Scope ownerOnly;
     for (const char *suffix : {"", "-wal", "-shm"})
-        makePrivate(m_path + QLatin1String(suffix), 0600);
+        PrivateFiles::makeFilePrivate(m_path + QLatin1String(suffix));
     sqlite3 *db = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,

@@ -59,6 +59,13 @@ ColumnLayout {
             ScrollBar.vertical: ScrollBar {}
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Conversation")
+            // Tab reaches the conversation; the scroll keys move it as the wheel does.
+            activeFocusOnTab: true
+            Keys.onPressed: event => {
+                event.accepted = ScrollKeys.scroll(list, event.key, event.modifiers)
+                if (event.accepted)
+                    list.keyMoved()
+            }
 
             delegate: ChatBubble {
                 width: list.width
@@ -86,6 +93,12 @@ ColumnLayout {
                 followPending = false
                 follow.to = endY
                 follow.restart()
+            }
+
+            // A move by the keys is the user's move too: following stops unless it ends at the end.
+            function keyMoved() {
+                insightChat.userMoveStarted()
+                insightChat.userMoveEnded(list.atYEnd)
             }
 
             onMovementStarted: insightChat.userMoveStarted()

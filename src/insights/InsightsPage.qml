@@ -17,14 +17,20 @@ Page {
         anchors.margins: 8
         spacing: 16
 
+        // Readable widths on a wide window, centred: the offers as wide as a list (1,200), the
+        // chat as a column of text (840).
         Loader {
             Layout.fillWidth: true
+            Layout.maximumWidth: 1200
+            Layout.alignment: Qt.AlignHCenter
             source: Profile.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
                                                                : "InsightPageDepositSection.qml"
         }
         InsightPageChatSection {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.maximumWidth: 840
+            Layout.alignment: Qt.AlignHCenter
         }
     }
 }

@@ -25,6 +25,10 @@ Dialog {
 
     title: qsTr("Opening a link")
     modal: true
+    // The window behind dims to the theme's scrim; the style's own dim is light grey in dark.
+    Overlay.modal: Rectangle {
+        color: Theme.current.modalScrimColor
+    }
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

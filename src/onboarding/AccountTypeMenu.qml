@@ -12,7 +12,7 @@ import Quorvane
 // The open list starts with a filter field: typing keeps the entries holding every typed word
 // ("cred" keeps the credit entries), Up and Down move through them and Return chooses one. Typing
 // a letter on the closed drop-down opens the list filtered by it.
-ComboBox {
+QvComboBox {
     id: menu
 
     // The stored type's label; empty when none is stored (or it belongs to another category).

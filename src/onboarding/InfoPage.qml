@@ -49,10 +49,14 @@ Page {
         ProgressBar {
             id: progress
             Layout.fillWidth: true
-            value: questionPager.progress
+            // Counted in questions, so a value and maximum read "2 of 5".
+            from: 0
+            to: questionPager.count
+            value: questionPager.progress * questionPager.count
+            Accessible.role: Accessible.ProgressBar
             Accessible.name: qsTr("Progress")
-            // The bar's value is not given to screen readers in this Qt version; the position
-            // is said in words.
+            // This Qt version gives screen readers no value of a progress bar; the position is
+            // said in words as well.
             Accessible.description: qsTr("Question %1 of %2").arg(questionPager.currentIndex + 1).arg(questionPager.count)
             background: Rectangle {
                 implicitHeight: 4

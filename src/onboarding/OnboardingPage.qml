@@ -11,9 +11,9 @@ Page {
     id: root
 
     // The welcome screen's own palette, the same in both themes.
-    readonly property color gradientTopRight: "#0d2c91"
-    readonly property color gradientBottomLeft: "#1ed760"
-    readonly property color textColor: "white"
+    readonly property color gradientTopRight: Theme.current.welcomeGradientStart
+    readonly property color gradientBottomLeft: Theme.current.welcomeGradientEnd
+    readonly property color textColor: Theme.current.welcomeTextColor
 
     objectName: "OnboardingPage"
     title: qsTr("Quorvane")
@@ -38,6 +38,12 @@ Page {
             PathLine { x: root.width; y: root.height }
             PathLine { x: 0; y: root.height }
             PathLine { x: 0; y: 0 }
+        }
+        // Keeps the white text readable over the green half.
+        Rectangle {
+            width: root.width
+            height: root.height
+            color: Theme.current.welcomeShadeColor
         }
     }
 
@@ -70,25 +76,34 @@ Page {
             onClicked: Navigation.go("InfoPage")
         }
         Item { Layout.fillHeight: true }
-        Row {
+        // The maker's line sits where the gradient is lightest: a dark plate keeps it readable.
+        Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("by Ravlox")
-            Label {
-                anchors.baseline: maker.baseline
-                text: qsTr("by ")
-                font: Theme.current.bodyLarge
-                color: root.textColor
-                Accessible.ignored: true
-            }
-            Label {
-                id: maker
-                text: "Ravlox" // the maker's name in its logo face, never translated
-                font.family: Fonts.alphapipeFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: Theme.current.bodyLarge.pixelSize * 1.5
-                color: root.textColor
-                Accessible.ignored: true
+            implicitWidth: makerLine.implicitWidth + 24
+            implicitHeight: makerLine.implicitHeight + 8
+            radius: height / 2
+            color: Theme.current.welcomePlateColor
+            Row {
+                id: makerLine
+                anchors.centerIn: parent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("by Ravlox")
+                Label {
+                    anchors.baseline: maker.baseline
+                    text: qsTr("by ")
+                    font: Theme.current.bodyLarge
+                    color: root.textColor
+                    Accessible.ignored: true
+                }
+                Label {
+                    id: maker
+                    text: "Ravlox" // the maker's name in its logo face, never translated
+                    font.family: Fonts.alphapipeFamily
+                    font.weight: Font.DemiBold
+                    font.pixelSize: Theme.current.bodyLarge.pixelSize * 1.5
+                    color: root.textColor
+                    Accessible.ignored: true
+                }
             }
         }
     }

@@ -53,6 +53,14 @@ Page {
         delegate: page.showsDeposits ? depositCard : creditCard
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Offers")
+        // Tab reaches the list; then the arrows, Page Up/Down, Home and End scroll it, and its end
+        // coming into view asks for the next page as a wheel scroll does.
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            event.accepted = ScrollKeys.scroll(list, event.key, event.modifiers)
+            if (event.accepted)
+                list.keepsTop = false
+        }
         ScrollBar.vertical: ScrollBar {
             policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
@@ -117,6 +125,15 @@ Page {
             }
             Item { implicitHeight: 16 }
         }
+    }
+
+    // Where the keys go while the list has the focus.
+    Rectangle {
+        anchors.fill: list
+        color: "transparent"
+        border.width: Theme.current.focusRingWidth
+        border.color: Theme.current.focusRingColor
+        visible: list.activeFocus
     }
 
     Component {

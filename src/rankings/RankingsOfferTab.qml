@@ -24,6 +24,8 @@ Flickable {
     ScrollBar.vertical: ScrollBar {
         policy: tab.contentHeight > tab.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
     }
+    // The scroll keys act while anything on the tab has the focus.
+    Keys.onPressed: event => event.accepted = ScrollKeys.scroll(tab, event.key, event.modifiers)
 
     OfferTabModel {
         id: tabModel

@@ -31,12 +31,15 @@ Page {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        focus: true
+        Keys.onPressed: event => event.accepted = ScrollKeys.scroll(list, event.key, event.modifiers)
 
         ColumnLayout {
             id: content
-            x: 16
+            // A column of text, at most 840 wide, centred.
+            width: Math.min(list.width - 32, 840)
+            x: (list.width - width) / 2
             y: 10
-            width: list.width - 32
             spacing: 10
 
             Label {

@@ -28,10 +28,15 @@ Page {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar {}
+        // The scroll keys act while the screen or anything on it has the focus.
+        focus: true
+        Keys.onPressed: event => event.accepted = ScrollKeys.scroll(list, event.key, event.modifiers)
 
         ColumnLayout {
             id: content
-            width: list.width
+            // A readable width on a wide window, centred.
+            width: Math.min(list.width, 1200)
+            x: (list.width - width) / 2
             spacing: 0
 
             UserInformationCard {
@@ -87,12 +92,11 @@ Page {
                 iconName: "palette"
                 title: qsTr("Theme")
 
-                ComboBox {
+                QvComboBox {
                     id: themeChoice
                     implicitWidth: 140
                     model: settingsModel.themeChoices
                     currentIndex: settingsModel.themeIndex
-                    Accessible.role: Accessible.ComboBox
                     Accessible.name: qsTr("Theme")
                     onActivated: index => settingsModel.chooseTheme(index)
                     delegate: ItemDelegate {

@@ -114,10 +114,8 @@ Page {
         }
         Accessible.role: Accessible.Table
         Accessible.name: qsTr("Statement")
-        Keys.onDownPressed: verticalBar.increase()
-        Keys.onUpPressed: verticalBar.decrease()
-        Keys.onRightPressed: horizontalBar.increase()
-        Keys.onLeftPressed: horizontalBar.decrease()
+        // Arrows, Page Up/Down, Home and End; Left and Right move sideways.
+        Keys.onPressed: event => event.accepted = ScrollKeys.scroll(table, event.key, event.modifiers)
 
         delegate: StatementCell {
             id: cell

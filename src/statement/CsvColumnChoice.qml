@@ -25,6 +25,8 @@ CheckBox {
 
     topPadding: 0
     bottomPadding: 0
+    // Compact, yet a target of at least 24 either way.
+    implicitHeight: Math.max(Theme.current.minimumTargetSize, implicitContentHeight, implicitIndicatorHeight)
     text: control.title
     checked: control.selected
     nextCheckState: control.askEditor

@@ -5,6 +5,7 @@ quorvane_files(records
 )
 quorvane_files(services
     color_scheme.cpp color_scheme.h
+    contrast.cpp contrast.h
     font_registry.cpp font_registry.h
     scheme/cam16.cpp scheme/cam16.h
     scheme/hct.cpp scheme/hct.h

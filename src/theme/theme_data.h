@@ -36,6 +36,9 @@ struct ComponentSettings {
     double buttonHeight = 40;
     double buttonPaddingHorizontal = 24;
     double touchTargetSize = 48;
+    // The least a pointer target may measure either way, where a compact list has no room for a
+    // touch target (WCAG 2.5.8).
+    double minimumTargetSize = 24;
 
     // Material 3 interaction states: a layer of the content colour over the control, and the
     // colours of disabled controls.
@@ -53,7 +56,9 @@ struct ComponentSettings {
     double inputPaddingVertical = 10;
     double inputMaxWidth = 200;
     double inputMinHeight = 48;
-    QColor hintColor{0x9e, 0x9e, 0x9e};
+    // Placeholders: the scheme's secondary-text role. A fixed light grey would read at 2.6:1 on
+    // the light surface; every text colour must reach 4.5:1 on the surface it is drawn on.
+    SchemeColor hintColor{&material::ColorScheme::onSurfaceVariant};
     int hintPixelSize = 14;
     int hintWeight = 400;
     double inputRadius = 10;
@@ -67,7 +72,21 @@ struct ComponentSettings {
     double inputDisabledOutlineWidth = 2;
     SchemeColor inputDisabledOutline{&material::ColorScheme::onSurface, 0.38};
 
-    SchemeColor smallBodyText{&material::ColorScheme::onSurface, 0.6};
+    // Secondary text, opaque: on-surface at 60 % falls just short of 4.5:1 on the surface.
+    SchemeColor smallBodyText{&material::ColorScheme::onSurfaceVariant};
+
+    // What dims the window behind a modal dialog: the scheme's scrim (black) at 32 %, in both
+    // brightnesses.
+    SchemeColor modalScrim{&material::ColorScheme::scrim, 0.32};
+
+    // The welcome screen's own palette, the same in both themes: white text over a diagonal
+    // gradient under a light shade (white on the gradient's green half alone falls below 4.5:1),
+    // and a dark plate under the maker's line, which sits where the gradient is lightest.
+    QColor welcomeGradientStart{0x0d, 0x2c, 0x91};
+    QColor welcomeGradientEnd{0x1e, 0xd7, 0x60};
+    QColor welcomeShade{0, 0, 0, 51};
+    QColor welcomeText{Qt::white};
+    QColor welcomePlate{0, 0, 0, 115};
 
     // Top app bars stay flat when content scrolls under them.
     double appBarScrolledUnderElevation = 0;
@@ -132,6 +151,7 @@ class ThemeData : public QObject {
     Q_PROPERTY(qreal outlinedButtonOutlineWidth READ outlinedButtonOutlineWidth CONSTANT) // outline width
     Q_PROPERTY(qreal buttonHeight READ buttonHeight CONSTANT)                             // visible height
     Q_PROPERTY(qreal touchTargetSize READ touchTargetSize CONSTANT) // least height of a pressable control
+    Q_PROPERTY(qreal minimumTargetSize READ minimumTargetSize CONSTANT) // least size of any target: 24
     Q_PROPERTY(qreal buttonPaddingHorizontal READ buttonPaddingHorizontal CONSTANT) // left and right
 
     // Interaction states.
@@ -151,7 +171,7 @@ class ThemeData : public QObject {
     Q_PROPERTY(qreal inputMaxWidth READ inputMaxWidth CONSTANT)                       // widest a field gets
     Q_PROPERTY(qreal inputMinHeight READ inputMinHeight CONSTANT)                     // lowest a field gets
     Q_PROPERTY(QFont hintFont READ hintFont CONSTANT)                                 // size 14, weight 400
-    Q_PROPERTY(QColor hintColor READ hintColor CONSTANT)                              // grey #9E9E9E
+    Q_PROPERTY(QColor hintColor READ hintColor CONSTANT)                              // on-surface variant
     Q_PROPERTY(qreal inputRadius READ inputRadius CONSTANT)                           // every outline state
     Q_PROPERTY(qreal inputOutlineWidth READ inputOutlineWidth CONSTANT)               // idle
     Q_PROPERTY(QColor inputOutlineColor READ inputOutlineColor CONSTANT)              // surface variant, 20 %
@@ -162,8 +182,17 @@ class ThemeData : public QObject {
     Q_PROPERTY(qreal inputDisabledOutlineWidth READ inputDisabledOutlineWidth CONSTANT)  // disabled
     Q_PROPERTY(QColor inputDisabledOutlineColor READ inputDisabledOutlineColor CONSTANT) // on-surface, 38 %
 
-    // Small body text: bodySmall in on-surface at 60 %.
+    // Small body text: bodySmall in on-surface variant.
     Q_PROPERTY(QColor smallBodyTextColor READ smallBodyTextColor CONSTANT)
+    // Behind a modal dialog: scrim at 32 %.
+    Q_PROPERTY(QColor modalScrimColor READ modalScrimColor CONSTANT)
+    // The welcome screen: gradient from the top right to the bottom left, the shade over it, its
+    // text, and the plate under the maker's line.
+    Q_PROPERTY(QColor welcomeGradientStart READ welcomeGradientStart CONSTANT)
+    Q_PROPERTY(QColor welcomeGradientEnd READ welcomeGradientEnd CONSTANT)
+    Q_PROPERTY(QColor welcomeShadeColor READ welcomeShadeColor CONSTANT)
+    Q_PROPERTY(QColor welcomeTextColor READ welcomeTextColor CONSTANT)
+    Q_PROPERTY(QColor welcomePlateColor READ welcomePlateColor CONSTANT)
     // Elevation of a top app bar with content scrolled under it: 0.
     Q_PROPERTY(qreal appBarScrolledUnderElevation READ appBarScrolledUnderElevation CONSTANT)
 
@@ -244,6 +273,7 @@ public:
     [[nodiscard]] qreal outlinedButtonOutlineWidth() const { return m_components.outlinedButtonOutlineWidth; }
     [[nodiscard]] qreal buttonHeight() const { return m_components.buttonHeight; }
     [[nodiscard]] qreal touchTargetSize() const { return m_components.touchTargetSize; }
+    [[nodiscard]] qreal minimumTargetSize() const { return m_components.minimumTargetSize; }
     [[nodiscard]] qreal buttonPaddingHorizontal() const { return m_components.buttonPaddingHorizontal; }
 
     [[nodiscard]] qreal hoverOpacity() const { return m_components.hoverOpacity; }
@@ -263,7 +293,7 @@ public:
     [[nodiscard]] qreal inputMaxWidth() const { return m_components.inputMaxWidth; }
     [[nodiscard]] qreal inputMinHeight() const { return m_components.inputMinHeight; }
     [[nodiscard]] QFont hintFont() const;
-    [[nodiscard]] QColor hintColor() const { return m_components.hintColor; }
+    [[nodiscard]] QColor hintColor() const { return m_components.hintColor.resolve(m_scheme); }
     [[nodiscard]] qreal inputRadius() const { return m_components.inputRadius; }
     [[nodiscard]] qreal inputOutlineWidth() const { return m_components.inputOutlineWidth; }
     [[nodiscard]] QColor inputOutlineColor() const { return m_components.inputOutline.resolve(m_scheme); }
@@ -281,6 +311,12 @@ public:
     }
 
     [[nodiscard]] QColor smallBodyTextColor() const { return m_components.smallBodyText.resolve(m_scheme); }
+    [[nodiscard]] QColor modalScrimColor() const { return m_components.modalScrim.resolve(m_scheme); }
+    [[nodiscard]] QColor welcomeGradientStart() const { return m_components.welcomeGradientStart; }
+    [[nodiscard]] QColor welcomeGradientEnd() const { return m_components.welcomeGradientEnd; }
+    [[nodiscard]] QColor welcomeShadeColor() const { return m_components.welcomeShade; }
+    [[nodiscard]] QColor welcomeTextColor() const { return m_components.welcomeText; }
+    [[nodiscard]] QColor welcomePlateColor() const { return m_components.welcomePlate; }
     [[nodiscard]] qreal appBarScrolledUnderElevation() const {
         return m_components.appBarScrolledUnderElevation;
     }

@@ -144,7 +144,7 @@ ListView {
                 font.family: Theme.current.bodySmall.family
                 font.pixelSize: Theme.current.bodySmall.pixelSize
                 font.weight: Font.Black
-                color: Theme.current.smallBodyTextColor
+                color: chip.selected ? Theme.current.onPrimaryContainer : Theme.current.smallBodyTextColor
                 Accessible.ignored: true
             }
         }

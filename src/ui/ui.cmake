@@ -3,10 +3,12 @@
 # Files relative to this folder, by layer (see docs/architecture.md).
 quorvane_files(screens
     material_icon.cpp material_icon.h
+    scroll_keys.cpp scroll_keys.h
     ChipSelector.qml
     NoticeArea.qml
     QvButton.qml
     QvButtonContent.qml
+    QvComboBox.qml
     QvCard.qml
     QvConfirmDialog.qml
     QvFilledButton.qml

@@ -2,22 +2,38 @@
 // program's handlers for the system's request to end, prints "ready", and on each line "save N"
 // on its input asks the profile holder to store a statement of N bytes, printing "saving" just
 // before. Exits with what the event loop returns.
+// With "gui" after the folder it runs as the program does, a QGuiApplication with a window shown,
+// and the line "session-quit" ends the session as the desktop's session manager does: the
+// application gets the Quit event the platform's session handling sends it when the session
+// manager says the session is over.
 #include "core/error_reporter.h"
 #include "core/process_end.h"
 #include "core/store_service.h"
 #include "profile/info_notifier.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QWindow>
+
+#include <memory>
 
 #include <unistd.h>
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    const bool gui = argc > 2 && QByteArray(argv[2]) == "gui";
+    std::unique_ptr<QCoreApplication> application =
+        gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     if (app.arguments().size() < 2)
         return 2;
     ProcessEnd::install(&app);
+    std::unique_ptr<QWindow> window;
+    if (gui) {
+        window = std::make_unique<QWindow>();
+        window->show();
+    }
     QTextStream out(stdout);
     StoreService store;
     store.initialize(app.arguments().at(1));
@@ -39,6 +55,11 @@ int main(int argc, char *argv[]) {
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
+            if (line == "session-quit") {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(&app, &quit);
+                continue;
+            }
             if (!line.startsWith("save "))
                 continue;
             const qsizetype size = line.mid(5).toLongLong();

@@ -115,9 +115,20 @@ void typeInto(const Screens &s, const QString &field, const QString &text) {
         QTest::keyClick(s.window, c.toLatin1());
 }
 
+// How far the progress bar reaches, 0 to 1; negative when a screen reader would not hear the
+// same: the bar's own role and the position in words.
 qreal progress(const Screens &s) {
     QQuickItem *bar = s.find(u"Progress"_s);
-    return bar ? bar->property("value").toReal() : -1;
+    if (!bar)
+        return -1;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    if (!accessible || accessible->role() != QAccessible::ProgressBar)
+        return -2;
+    const qreal shown = bar->property("position").toReal();
+    const QString words = u"Question %1 of %2"_s.arg(s.pager()->currentIndex() + 1).arg(s.pager()->count());
+    if (accessible->text(QAccessible::Description) != words)
+        return -3;
+    return shown;
 }
 
 QStringList checkBoxes(const Screens &s, const QStringList &titles) {
@@ -279,6 +290,15 @@ private slots:
         QVERIFY(s.find(u"statement.csv"_s)); // the title
         const QStringList titles{u"Date"_s, u"Description"_s, u"Amount"_s};
         QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description+"_s, u"Amount+"_s}));
+        // Each box is a target of at least 24 by 24, and the boxes do not overlap.
+        qreal lastBottom = -1;
+        for (const QString &title : titles) {
+            QQuickItem *box = ui::findByName(s.window->contentItem(), title);
+            QVERIFY(box->height() >= 24 && box->width() >= 24);
+            const QRectF onScreen = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+            QVERIFY(onScreen.top() >= lastBottom);
+            lastBottom = onScreen.bottom();
+        }
         QVERIFY(pressNamed(s, u"Description"_s));
         QTRY_COMPARE(checkBoxes(s, titles), (QStringList{u"Date+"_s, u"Description-"_s, u"Amount+"_s}));
         QVERIFY(pressNamed(s, u"Import"_s));

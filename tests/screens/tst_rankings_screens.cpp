@@ -424,6 +424,44 @@ private slots:
         QCOMPARE(depositRequests(), 0);
     }
 
+    // Keyboard alone: Tab reaches the list, Page Down and Home scroll it, and End brings its end
+    // into view, which asks for the next page as scrolling there does.
+    void expandedListScrollsByKeys() {
+        auto s = open();
+        OfferFeed *feed = s->app().depositProvider();
+        QVERIFY(depositsShown(*s));
+        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
+        feed->pagedOffers()->setFetchMoreDebounce(10);
+        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
+        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QVERIFY(list);
+        QCOMPARE(feed->pagedOffers()->count(), 11);
+        for (int i = 0; i < 40 && !list->hasActiveFocus(); ++i)
+            QTest::keyClick(s->window, Qt::Key_Tab);
+        QVERIFY(list->hasActiveFocus());
+
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        const qreal top = contentY();
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTRY_VERIFY(contentY() > top);
+        QTest::keyClick(s->window, Qt::Key_PageDown);
+        QTRY_VERIFY(contentY() > top + list->height() / 2);
+        QTest::keyClick(s->window, Qt::Key_Home);
+        QTRY_COMPARE(contentY(), top);
+
+        m_backend->markLog();
+        for (int i = 0; i < 10 && feed->pagedOffers()->count() == 11; ++i) {
+            QTest::keyClick(s->window, Qt::Key_End);
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 22, 10000);
+        QVERIFY(list->property("atYEnd").toBool() || contentY() > top);
+        QCOMPARE(loggedQueries(*m_backend, QStringLiteral("/rest/v1/Deposit")).size(), 1);
+        // Alt+Left is the back key, never a scroll.
+        QTest::keyClick(s->window, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(s->app().routerProvider()->location(), QStringLiteral("/rankings"));
+    }
+
     // "See all" opens at its top (chart and chips in view) under an opaque header the cards never
     // cover, with a scroll bar; the chips turn with the wheel either way and fade at an edge
     // with more beyond it.

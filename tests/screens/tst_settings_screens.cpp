@@ -540,6 +540,58 @@ private slots:
         AppContainer::setInstance(&m_app->container());
     }
 
+    void themeDropDownWithoutAPointer_data() {
+        QTest::addColumn<bool>("screenReader");
+        QTest::newRow("a screen reader's press") << true;
+        QTest::newRow("keys alone") << false;
+    }
+
+    // The theme drop-down opens and chooses without a pointer: a screen reader's press on the closed
+    // drop-down opens it and a press on an entry chooses it; from the keyboard, Return opens it,
+    // the arrows move and Return chooses.
+    void themeDropDownWithoutAPointer() {
+        QFETCH(bool, screenReader);
+        m_app->container().preferencesProvider()->setThemeMode(ThemeChoice::Light);
+        QVERIFY(openSettings(ProfileBuilder()));
+        QQuickItem *choice = nullptr;
+        for (QQuickItem *item : ui::findAllByName(m_window->contentItem(), QStringLiteral("Theme")))
+            if (roleOf(item) == QAccessible::ComboBox)
+                choice = item;
+        QVERIFY(choice);
+        QObject *popup = choice->property("popup").value<QObject *>();
+        QVERIFY(popup);
+
+        if (screenReader) {
+            QVERIFY(ui::press(choice));
+        } else {
+            choice->forceActiveFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(choice->hasActiveFocus());
+            QTest::keyClick(m_window, Qt::Key_Return);
+        }
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QCOMPARE(m_app->container().preferencesProvider()->themeMode(), ThemeChoice::Light);
+        if (screenReader) {
+            QQuickItem *dark = ui::waitForName(m_window, QStringLiteral("Dark"));
+            QVERIFY(dark);
+            QVERIFY(ui::press(dark));
+        } else {
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTest::keyClick(m_window, Qt::Key_Return);
+        }
+        QTRY_COMPARE(m_app->container().preferencesProvider()->themeMode(), ThemeChoice::Dark);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(choice->property("displayText").toString(), "Dark");
+
+        // A second press on the open list closes it without a choice.
+        if (screenReader) {
+            QVERIFY(ui::press(choice));
+            QTRY_VERIFY(popup->property("opened").toBool());
+            QVERIFY(ui::press(choice));
+            QTRY_VERIFY(!popup->property("visible").toBool());
+            QCOMPARE(m_app->container().preferencesProvider()->themeMode(), ThemeChoice::Dark);
+        }
+    }
+
     // The pager opened from settings covers the shell; coming back shows the changed answers.
     void editProfileAndComeBack() {
         QVERIFY(openSettings(ProfileBuilder()));

@@ -145,7 +145,9 @@ private slots:
             {QStringLiteral("inputFocusedOutlineColor"), {&ColorScheme::primary, 255}},
             {QStringLiteral("inputErrorOutlineColor"), {&ColorScheme::error, 255}},
             {QStringLiteral("inputDisabledOutlineColor"), {&ColorScheme::onSurface, 97}},
-            {QStringLiteral("smallBodyTextColor"), {&ColorScheme::onSurface, 153}},
+            {QStringLiteral("smallBodyTextColor"), {&ColorScheme::onSurfaceVariant, 255}},
+            {QStringLiteral("hintColor"), {&ColorScheme::onSurfaceVariant, 255}},
+            {QStringLiteral("modalScrimColor"), {&ColorScheme::scrim, 82}},
             {QStringLiteral("disabledContainerColor"), {&ColorScheme::onSurface, 31}},
             {QStringLiteral("disabledContentColor"), {&ColorScheme::onSurface, 97}},
             {QStringLiteral("focusRingColor"), {&ColorScheme::secondary, 255}},
@@ -190,7 +192,6 @@ private slots:
         QCOMPARE(light->inputMinHeight(), 48.0);
         QCOMPARE(light->inputPaddingHorizontal(), 12.0);
         QCOMPARE(light->inputPaddingVertical(), 10.0);
-        QCOMPARE(light->hintColor(), QColor(QStringLiteral("#9E9E9E")));
         QCOMPARE(light->hintFont().pixelSize(), 14);
         QCOMPARE(light->hintFont().weight(), QFont::Normal);
         QCOMPARE(light->inputRadius(), 10.0);

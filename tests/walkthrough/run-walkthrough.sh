@@ -46,7 +46,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/fb" && chmod 700 "$XDG_RUNTIME_DIR"
 # the number) is replaced, up to three times.
 start_xvfb() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work/fb" -nolisten tcp -nocursor -noreset \
+    Xvfb -displayfd 3 -screen 0 2560x1440x24 -fbdir "$work/fb" -nolisten tcp -nocursor -noreset \
         3>"$work/display" 2>>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 1 100); do

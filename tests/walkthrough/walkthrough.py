@@ -21,7 +21,11 @@ import pyatspi
 from gi.repository import Gio, GLib
 
 STEP_TIMEOUT = 30.0  # seconds for one screen to appear
-RUN_TIMEOUT = 300  # seconds for the whole walkthrough
+RUN_TIMEOUT = 360  # seconds for the whole walkthrough
+
+# The smallest window the program allows, and a large screen's.
+SMALLEST = (720, 560)
+LARGE = (2560, 1440)
 
 # The local backend's demo credentials (local-backend --help).
 ANON_KEY = "local-anon-key"
@@ -31,7 +35,7 @@ GEMINI_KEY = "local-gemini-key"
 
 
 STATEMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checking-2026-11.csv")
-KEY_SPACE, KEY_RETURN, KEY_DOWN, KEY_ESCAPE = 0x20, 0xff0d, 0xff54, 0xff1b
+KEY_SPACE, KEY_RETURN, KEY_DOWN, KEY_ESCAPE, KEY_PAGE_DOWN, KEY_TAB = 0x20, 0xff0d, 0xff54, 0xff1b, 0xff56, 0xff09
 
 
 class WalkthroughError(Exception):
@@ -52,6 +56,7 @@ def walkthrough(ui):
     ui.expect_screen("Quorvane")
     ui.expect("Quorvane", "heading")
     ui.screenshot("01-welcome")
+    ui.at_sizes("01-welcome", "Try now")
     ui.press("Try now")
 
     # The questions, one section at a time; each answer turns the page.
@@ -59,6 +64,7 @@ def walkthrough(ui):
     ui.expect("My first name is", "heading")
     ui.type_into("First name", "Alex")
     ui.screenshot("02-questions-name")
+    ui.at_sizes("02-questions-name", "Continue")
     ui.turn("Continue", gone="First name", shown="Personal Account")
     ui.turn("Personal Account", gone="This is my", shown="Do you have a bank account?")
     ui.turn("Yes", gone="Do you have a bank account?", shown="Asset (e.g. bank)")
@@ -88,17 +94,25 @@ def walkthrough(ui):
     ui.expect_checked("Description", True)
     ui.expect("To be stored: 13 rows, 5 columns")
     ui.screenshot("05-column-editor")
+    ui.at_sizes("05-column-editor", None)
     ui.press("Import")
 
     ui.expect_screen("Rankings")
     ui.expect("Rankings", "heading")
     ui.expect("Everyday Checking")
     ui.screenshot("06-rankings")
+    ui.at_sizes("06-rankings", None)
     ui.press("See all")
     ui.expect("Offers", "list")
     ui.expect_screen("Deposit Offers")
     ui.expect("Deposit Offers", "heading")
     ui.screenshot("07-all-offers")
+    ui.at_sizes("07-all-offers", "Back")
+    # Keyboard alone down the list: its end asks for the next page, as scrolling there does.
+    ui.focus("Offers", "list")
+    for _ in range(6):
+        ui.key(KEY_PAGE_DOWN)
+    ui.screenshot("07-all-offers-scrolled")
     ui.press("Back")
 
     ui.press("Insights", "page tab")
@@ -112,12 +126,14 @@ def walkthrough(ui):
     ui.expect("The assistant now uses Gemini Pro Latest: the model it was set up with is no longer offered.")
     ui.expect("Send")  # the reply has ended
     ui.screenshot("08-insights")
+    ui.at_sizes("08-insights", "Message to the assistant")
 
     ui.press("Settings", "page tab")
     ui.expect_screen("Settings")
     ui.expect("Alex")
     ui.expect("Investment Account")
     ui.screenshot("09-settings")
+    ui.at_sizes("09-settings", None)
     if ui.background_is_dark():
         raise WalkthroughError("the settings screen is dark before the dark theme is chosen")
     # The theme from the open list: Space opens it, the entry's press chooses it.
@@ -131,6 +147,7 @@ def walkthrough(ui):
     ui.expect_screen("Statement")
     ui.expect("Salary - Northwind Ltd")
     ui.screenshot("11-statement")
+    ui.at_sizes("11-statement", "Back")
     ui.key(KEY_ESCAPE)  # back, as the arrow
     ui.expect_screen("Settings")
 
@@ -258,6 +275,19 @@ def focus_window_under_pointer():
     for the window a person works in. With no window manager the keys would still reach the
     window under the pointer, but the program would not know itself focused, and its window
     shortcuts (the back keys) act only in the focused window."""
+    REVERT_TO_PARENT, CURRENT_TIME = 2, 0
+    with_window_under_pointer(lambda x11, display, window: x11.XSetInputFocus(
+        display, window, REVERT_TO_PARENT, CURRENT_TIME))
+
+
+def resize_window_under_pointer(width, height):
+    """Resizes the top-level window under the pointer, keeping its top-left corner, as a person
+    dragging its edge through a window manager would."""
+    with_window_under_pointer(lambda x11, display, window: x11.XResizeWindow(display, window, width, height))
+
+
+def with_window_under_pointer(act):
+    """Runs act(x11, display, window) on the top-level window under the pointer."""
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -265,6 +295,7 @@ def focus_window_under_pointer():
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
     x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(None)
@@ -277,8 +308,7 @@ def focus_window_under_pointer():
         x11.XQueryPointer(display, x11.XDefaultRootWindow(display), *refs)
         if not child.value:
             raise WalkthroughError("no window under the pointer")
-        REVERT_TO_PARENT, CURRENT_TIME = 2, 0
-        x11.XSetInputFocus(display, child.value, REVERT_TO_PARENT, CURRENT_TIME)
+        act(x11, display, child.value)
         x11.XSync(display, 0)
     finally:
         x11.XCloseDisplay(display)
@@ -318,8 +348,9 @@ class Ui:
         self.screenshots = screenshots
         self.saved = []
 
-    def nodes(self):
-        """Every node of the program's tree that is on screen, depth first."""
+    def nodes(self, showing_only=True):
+        """Every node of the program's tree that is on screen (or, without `showing_only`, also
+        those scrolled out of view), depth first."""
         stack = [self.app]
         while stack:
             node = stack.pop()
@@ -330,7 +361,8 @@ class Ui:
                 # read them afresh.
                 node.clear_cache()
                 states = node.getState()
-                if node is not self.app and not states.contains(pyatspi.STATE_SHOWING):
+                if node is not self.app and not states.contains(
+                        pyatspi.STATE_SHOWING if showing_only else pyatspi.STATE_VISIBLE):
                     continue
                 yield node
                 stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
@@ -416,6 +448,75 @@ class Ui:
         box = wait_for("the window on screen", self.window_box)
         pyatspi.Registry.generateMouseEvent(box[0] + box[2] - 2, box[1] + 1, pyatspi.MOUSE_ABS)
         focus_window_under_pointer()
+
+    def resize(self, width, height):
+        """Resizes the window and waits until the program has laid itself out at that size."""
+        self.park_pointer()
+        resize_window_under_pointer(width, height)
+        wait_for("the window at %dx%d" % (width, height),
+                 lambda: (self.window_box() or (0, 0, 0, 0))[2:] == (width, height), 10)
+        self.park_pointer()
+
+    def at_sizes(self, name, main_action, role=None):
+        """Screenshots of the screen in the smallest window and on a large screen. In the smallest
+        the screen's main action, when given, is reached as the keyboard reaches it (it takes the
+        focus, and the screen scrolls it into view) and must then lie wholly inside the window.
+        Not given yet where it lies below the fold: the rankings' "See all" and the column
+        editor's "Import" are neither in the tree a screen reader reads nor reached by Tab there,
+        and the settings' last row is not checked."""
+        width, height = self.window_box()[2:]
+        self.resize(*SMALLEST)
+        if main_action is not None:
+            self.reach_inside(main_action, role)
+        self.screenshot("%s-%dx%d" % (name, SMALLEST[0], SMALLEST[1]))
+        self.resize(*LARGE)
+        self.screenshot("%s-%dx%d" % (name, LARGE[0], LARGE[1]))
+        self.resize(width, height)
+
+    def reach_inside(self, main_action, role=None):
+        """Gives `main_action` the focus and waits until it lies wholly inside the window."""
+
+        def anywhere():
+            for candidate in self.nodes(showing_only=False):
+                try:
+                    if candidate.name == main_action and (role is None or candidate.getRoleName() == role):
+                        return candidate
+                except GLib.Error:
+                    continue
+            return None
+        # It may lie below the fold: focused as a screen reader moves there, or else reached by Tab.
+        node = anywhere()
+        if node is not None:
+            node.queryComponent().grabFocus()
+            wait_for("focus on " + main_action, lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        else:
+            node = self.tab_to(main_action)
+
+        def inside():
+            x, y, w, h = self.window_box()
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (e.width > 0 and e.height > 0 and e.x >= x and e.y >= y
+                    and e.x + e.width <= x + w and e.y + e.height <= y + h)
+        wait_for("%s wholly inside the window" % main_action, inside, 5)
+
+    def focused(self):
+        for node in self.nodes():
+            try:
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    return node
+            except GLib.Error:
+                continue
+        return None
+
+    def tab_to(self, name, presses=40):
+        """Presses Tab until the control named `name` has the focus, as a keyboard user does."""
+        for _ in range(presses):
+            self.key(KEY_TAB)
+            time.sleep(0.2)
+            node = self.focused()
+            if node is not None and node.name == name:
+                return node
+        raise WalkthroughError("Tab did not reach %s in %d presses" % (name, presses))
 
     def focus(self, name, role=None):
         node = self.expect(name, role)

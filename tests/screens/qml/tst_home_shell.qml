@@ -61,4 +61,29 @@ TestCase {
         Harness.keyClick(window, Qt.Key_Return)
         tryCompare(Navigation, "location", "/settings")
     }
+
+    // Whatever is selected, every entry keeps its place and width, so a pointer aimed at one
+    // never lands on another.
+    function test_entriesKeepTheirPlace() {
+        const window = openApp()
+        const titles = ["Insights", "Rankings", "Settings"]
+        let places = null
+        for (const selected of titles) {
+            verify(Harness.press(entry(window, selected)))
+            tryVerify(() => entry(window, selected).selected)
+            wait(400) // any change of size would animate in this time
+            const now = titles.map(title => {
+                const item = entry(window, title)
+                return Math.round(item.mapToItem(null, 0, 0).x) + "+" + Math.round(item.width)
+            })
+            if (places === null)
+                places = now
+            else
+                compare(now, places, "with " + selected + " selected")
+        }
+
+        // Every entry keeps its accessible name, selected or not.
+        for (const title of titles)
+            verify(entry(window, title) !== null, title)
+    }
 }
