@@ -41,19 +41,11 @@ Page {
         visible: !statement.empty
         placeholderText: qsTr("Filter rows")
     }
+    // Why the table is empty: the statement has no rows, or none holds the filter text.
     Label {
         anchors.centerIn: parent
-        visible: !statement.empty && rows.shownRows === 0 && filter.text !== ""
-        text: qsTr("No row holds this text.")
-        color: Theme.current.onSurfaceVariant
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-    }
-
-    Label {
-        anchors.centerIn: parent
-        visible: statement.empty
-        text: qsTr("This statement has no rows.")
+        visible: statement.empty || (rows.shownRows === 0 && filter.text !== "")
+        text: statement.empty ? qsTr("This statement has no rows.") : qsTr("No row holds this text.")
         color: Theme.current.onSurfaceVariant
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -120,9 +112,8 @@ Page {
         Keys.onLeftPressed: horizontalBar.decrease()
 
         delegate: StatementCell {
-            id: cell
             required property bool numeric
-            alignEnd: cell.numeric
+            alignEnd: numeric
         }
 
         ScrollBar.horizontal: ScrollBar {
