@@ -145,7 +145,9 @@ void StatementViewModel::readSource() {
                 break;
             case CsvCellKind::Real:
                 dates = false;
-                decimals = std::max(decimals, fractionalDigits(table.real(row, column)));
+                // Most amounts have no more digits than the column's count so far: then it stays.
+                if (!csvnumber::hasAtMostFractionalDigits(table.real(row, column), decimals))
+                    decimals = std::max(decimals, fractionalDigits(table.real(row, column)));
                 break;
             }
             filled = true;
