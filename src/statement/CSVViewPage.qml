@@ -112,8 +112,7 @@ Page {
         Keys.onLeftPressed: horizontalBar.decrease()
 
         delegate: StatementCell {
-            required property bool numeric
-            alignEnd: numeric
+            font: cellMetrics.font
         }
 
         ScrollBar.horizontal: ScrollBar {

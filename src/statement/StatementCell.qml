@@ -2,21 +2,20 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvane
 
-// One cell of the statement table: the cell's text form on one line. A single item, since a
+// One cell of the statement table: the cell's text form on one line, in the font the table's
+// columns are measured with (the table sets `font`). A single item with few bindings, since a
 // screen of the table holds many of them.
 Text {
     id: cell
 
     required property string display
     // Numbers line up at the end of their column.
-    property bool alignEnd: false
+    required property bool numeric
 
     text: cell.display
-    font.family: Theme.current.bodyMedium.family
-    font.pixelSize: Theme.current.bodyMedium.pixelSize
     color: Theme.current.onSurface
     textFormat: Text.PlainText
-    horizontalAlignment: cell.alignEnd ? Text.AlignRight : Text.AlignLeft
+    horizontalAlignment: cell.numeric ? Text.AlignRight : Text.AlignLeft
     verticalAlignment: Text.AlignVCenter
     topPadding: 14
     bottomPadding: 14
