@@ -251,6 +251,9 @@ bool hasAtMostFractionalDigits(double value, int digits) {
 
 int realTextLengthAbove(double value, int limit) {
     const double magnitude = std::fabs(value);
+    // From 1 on, the form has at most 17 digits (the most a round trip needs), the point and a sign.
+    if (magnitude >= 1 && magnitude < 1e15 && int(value < 0) + 18 <= limit)
+        return limit;
     if (magnitude >= 1e-6 && magnitude < 1e15) {
         // Sign, whole digits and the point; the rest is fractional digits, at least one.
         const int room = limit - int(value < 0) - integerDigits(magnitude) - 1;

@@ -14,6 +14,9 @@
 #include <optional>
 
 namespace {
+// A sum shows at most this many fractional digits.
+constexpr int maximumSumDecimals = 6;
+
 // The fractional digits of a real's text form ("12.25" has 2; "1e-7" is shown with 6 at most).
 int fractionalDigits(double value) {
     char buffer[csvnumber::maximumTextLength];
@@ -21,12 +24,12 @@ int fractionalDigits(double value) {
     const std::string_view text(buffer, size_t(length));
     const size_t point = text.find('.');
     if (text.find('e') != std::string_view::npos)
-        return 6;
+        return maximumSumDecimals;
     if (point == std::string_view::npos)
         return 0;
     // A whole real ("42.0") adds no digits to the sum.
     const int digits = int(text.size() - point - 1);
-    return text.substr(point + 1) == "0" ? 0 : std::min(digits, 6);
+    return text.substr(point + 1) == "0" ? 0 : std::min(digits, maximumSumDecimals);
 }
 } // namespace
 
@@ -146,7 +149,8 @@ void StatementViewModel::readSource() {
             case CsvCellKind::Real:
                 dates = false;
                 // Most amounts have no more digits than the column's count so far: then it stays.
-                if (!csvnumber::hasAtMostFractionalDigits(table.real(row, column), decimals))
+                if (decimals < maximumSumDecimals &&
+                    !csvnumber::hasAtMostFractionalDigits(table.real(row, column), decimals))
                     decimals = std::max(decimals, fractionalDigits(table.real(row, column)));
                 break;
             }
