@@ -6,6 +6,7 @@
 
 #include "csv_test_support.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -88,6 +89,16 @@ GeneratedCell randomCell(QRandomGenerator &random) {
     }
 }
 
+// Three reals drawn from `random`: an amount in cents, a short decimal (up to 8 fractional digits)
+// and an arbitrary double of any magnitude a statement may hold.
+std::array<double, 3> sampleReals(QRandomGenerator &random) {
+    const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
+    const int k = random.bounded(9);
+    const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
+    const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
+                                                  (quint64(random.bounded(1003, 1076)) << 52));
+    return {amount, decimal, anything};
+}
 } // namespace
 
 class TstCsvService : public QObject {
@@ -301,12 +312,7 @@ private slots:
             return back == value && digits == shortest;
         };
         for (int i = 0; i < 200000; ++i) {
-            const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
-            const int k = random.bounded(9);
-            const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
-            const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
-                                                          (quint64(random.bounded(1003, 1076)) << 52));
-            for (const double value : {amount, decimal, anything}) {
+            for (const double value : sampleReals(random)) {
                 if (value != 0.0 && !check(value))
                     QFAIL(qPrintable(u"%1 is written %2"_qs.arg(value, 0, 'g', 17).arg(R(value).textForm())));
             }
@@ -342,12 +348,7 @@ private slots:
             if (!check(value))
                 QFAIL(qPrintable(u"%1"_qs.arg(value, 0, 'g', 17)));
         for (int i = 0; i < 20000; ++i) {
-            const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
-            const int k = random.bounded(9);
-            const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
-            const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
-                                                          (quint64(random.bounded(1003, 1076)) << 52));
-            for (const double value : {amount, decimal, anything})
+            for (const double value : sampleReals(random))
                 if (!check(value))
                     QFAIL(qPrintable(u"%1"_qs.arg(value, 0, 'g', 17)));
         }
