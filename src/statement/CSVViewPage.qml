@@ -41,19 +41,11 @@ Page {
         visible: !statement.empty
         placeholderText: qsTr("Filter rows")
     }
+    // Why the table is empty: the statement has no rows, or none holds the filter text.
     Label {
         anchors.centerIn: parent
-        visible: !statement.empty && rows.shownRows === 0 && filter.text !== ""
-        text: qsTr("No row holds this text.")
-        color: Theme.current.onSurfaceVariant
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-    }
-
-    Label {
-        anchors.centerIn: parent
-        visible: statement.empty
-        text: qsTr("This statement has no rows.")
+        visible: statement.empty || (rows.shownRows === 0 && filter.text !== "")
+        text: statement.empty ? qsTr("This statement has no rows.") : qsTr("No row holds this text.")
         color: Theme.current.onSurfaceVariant
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -118,9 +110,7 @@ Page {
         Keys.onPressed: event => event.accepted = ScrollKeys.scroll(table, event.key, event.modifiers)
 
         delegate: StatementCell {
-            id: cell
-            required property bool numeric
-            alignEnd: cell.numeric
+            font: cellMetrics.font
         }
 
         ScrollBar.horizontal: ScrollBar {

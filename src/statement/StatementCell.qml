@@ -2,34 +2,23 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvane
 
-// One cell of the statement table, or one column heading: the cell's text form on one line.
-Item {
+// One cell of the statement table: the cell's text form on one line, in the font the table's
+// columns are measured with (the table sets `font`). A single item with few bindings, since a
+// screen of the table holds many of them.
+Text {
     id: cell
 
     required property string display
-    // Column headings are bold.
-    property bool heading: false
     // Numbers line up at the end of their column.
-    property bool alignEnd: false
+    required property bool numeric
 
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
-    Accessible.role: heading ? Accessible.ColumnHeader : Accessible.Cell
-    Accessible.name: display
-
-    Text {
-        id: label
-        anchors.fill: parent
-        text: cell.display
-        font.family: Theme.current.bodyMedium.family
-        font.pixelSize: Theme.current.bodyMedium.pixelSize
-        font.weight: cell.heading ? Font.Bold : Font.Normal
-        color: Theme.current.onSurface
-        textFormat: Text.PlainText
-        horizontalAlignment: cell.alignEnd ? Text.AlignRight : Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        topPadding: 14
-        bottomPadding: 14
-        Accessible.ignored: true
-    }
+    text: cell.display
+    color: Theme.current.onSurface
+    textFormat: Text.PlainText
+    horizontalAlignment: cell.numeric ? Text.AlignRight : Text.AlignLeft
+    verticalAlignment: Text.AlignVCenter
+    topPadding: 14
+    bottomPadding: 14
+    Accessible.role: Accessible.Cell
+    Accessible.name: cell.display
 }

@@ -28,7 +28,7 @@ QvPressable {
     // Built at once rather than deferred: the width is measured on the label and the arrow.
     // qmllint disable deferred-property-id
     contentItem: Item {
-        implicitWidth: label.implicitWidth + arrow.width + 4
+        implicitWidth: label.implicitWidth + arrowSpace.width + 4
         implicitHeight: label.implicitHeight
 
         Row {
@@ -47,13 +47,20 @@ QvPressable {
                 color: Theme.current.onSurface
                 Accessible.ignored: true
             }
-            MaterialIcon {
-                id: arrow
+            // Every heading keeps the arrow's room, so sorting moves no column; only the sorted
+            // heading has an arrow to draw.
+            Item {
+                id: arrowSpace
                 anchors.verticalCenter: parent.verticalCenter
-                name: heading.view.sortAscending ? "arrow_upward" : "arrow_downward"
-                size: 16
-                color: Theme.current.primary
-                opacity: heading.sorted ? 1 : 0
+                width: 16
+                height: 16
+
+                MaterialIcon {
+                    visible: heading.sorted
+                    name: heading.view.sortAscending ? "arrow_upward" : "arrow_downward"
+                    size: 16
+                    color: Theme.current.primary
+                }
             }
         }
     }

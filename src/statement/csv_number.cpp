@@ -172,6 +172,14 @@ int formatShortDecimal(double value, char *buffer) {
     return 0;
 }
 
+// Digits before the point of a positional form of `magnitude` (below 2^51): "0.5" has 1.
+int integerDigits(double magnitude) {
+    int digits = 1;
+    while (digits < 16 && magnitude >= powersOfTen[digits])
+        ++digits;
+    return digits;
+}
+
 int copyLiteral(const char *literal, char *buffer) {
     const auto length = std::strlen(literal);
     std::memcpy(buffer, literal, length);
@@ -229,6 +237,31 @@ ParsedNumber parse(const char16_t *begin, const char16_t *end) {
 
 int formatInteger(qint64 value, char *buffer) {
     return int(std::to_chars(buffer, buffer + maximumTextLength, value).ptr - buffer);
+}
+
+bool hasAtMostFractionalDigits(double value, int digits) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-6) || digits < 0 || digits > 8)
+        return false;
+    const double scaled = magnitude * powersOfTen[digits];
+    // As formatShortDecimal: a k-digit decimal that reads back as the value is found at some k up to
+    // `digits`, so the written form has no more fractional digits than that.
+    return scaled < 2251799813685248.0 && std::nearbyint(scaled) / powersOfTen[digits] == magnitude;
+}
+
+int realTextLengthAbove(double value, int limit) {
+    const double magnitude = std::fabs(value);
+    // From 1 on, the form has at most 17 digits (the most a round trip needs), the point and a sign.
+    if (magnitude >= 1 && magnitude < 1e15 && int(value < 0) + 18 <= limit)
+        return limit;
+    if (magnitude >= 1e-6 && magnitude < 1e15) {
+        // Sign, whole digits and the point; the rest is fractional digits, at least one.
+        const int room = limit - int(value < 0) - integerDigits(magnitude) - 1;
+        if (room >= 1 && hasAtMostFractionalDigits(value, std::min(room, 8)))
+            return limit;
+    }
+    char buffer[maximumTextLength];
+    return formatReal(value, buffer);
 }
 
 int formatReal(double value, char *buffer) {

@@ -39,4 +39,13 @@ int formatInteger(qint64 value, char *buffer);
 // the exponent ("1e+21", "1.5e-7"); "NaN", "Infinity", "-Infinity", "0.0", "-0.0". Returns the length.
 int formatReal(double value, char *buffer);
 
+// True when formatReal writes `value` positionally with at most `digits` (0 to 8) fractional digits
+// ("12.25" has 2, "42.0" has 0), told without formatting it; false for zero and whenever unsure.
+[[nodiscard]] bool hasAtMostFractionalDigits(double value, int digits);
+
+// The length formatReal gives `value` when that is above `limit`; otherwise `limit` or less, told
+// without formatting the value when its magnitude and precision keep it within the limit. For
+// finding the longest of many texts.
+[[nodiscard]] int realTextLengthAbove(double value, int limit);
+
 } // namespace csvnumber

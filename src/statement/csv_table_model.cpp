@@ -1,6 +1,7 @@
 #include "statement/csv_table_model.h"
 
 #include "profile/info_notifier.h"
+#include "statement/csv_number.h"
 #include "statement/csv_service.h"
 
 #include <algorithm>
@@ -17,7 +18,11 @@ void CsvTableModel::setTable(CsvTable table) {
     QList<qsizetype> longest(m_columns, -1);
     for (qsizetype row = 1; row < m_table.rowCount(); ++row) {
         for (qsizetype column = 0; column < m_table.rowLength(row); ++column) {
-            const qsizetype length = m_table.textFormLength(row, column);
+            // A real is formatted only when it may be longer than the column's longest so far.
+            const qsizetype length =
+                m_table.kind(row, column) == CsvCellKind::Real
+                    ? csvnumber::realTextLengthAbove(m_table.real(row, column), int(longest[column]))
+                    : m_table.textFormLength(row, column);
             if (length > longest[column]) {
                 longest[column] = length;
                 m_widestRow[column] = row;

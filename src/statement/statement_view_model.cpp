@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
+// A sum shows at most this many fractional digits.
+constexpr int maximumSumDecimals = 6;
+
 // The fractional digits of a real's text form ("12.25" has 2; "1e-7" is shown with 6 at most).
 int fractionalDigits(double value) {
     char buffer[csvnumber::maximumTextLength];
@@ -20,12 +24,12 @@ int fractionalDigits(double value) {
     const std::string_view text(buffer, size_t(length));
     const size_t point = text.find('.');
     if (text.find('e') != std::string_view::npos)
-        return 6;
+        return maximumSumDecimals;
     if (point == std::string_view::npos)
         return 0;
     // A whole real ("42.0") adds no digits to the sum.
     const int digits = int(text.size() - point - 1);
-    return text.substr(point + 1) == "0" ? 0 : std::min(digits, 6);
+    return text.substr(point + 1) == "0" ? 0 : std::min(digits, maximumSumDecimals);
 }
 } // namespace
 
@@ -75,7 +79,7 @@ void StatementViewModel::sortBy(int column) {
     } else {
         m_sortColumn = -1;
     }
-    rearrange();
+    reorder();
     emit sortChanged();
 }
 
@@ -83,7 +87,7 @@ void StatementViewModel::clearSort() {
     if (m_sortColumn < 0)
         return;
     m_sortColumn = -1;
-    rearrange();
+    reorder();
     emit sortChanged();
 }
 
@@ -92,6 +96,13 @@ void StatementViewModel::rearrange() {
     arrangeRows();
     endResetModel();
     emit rowsChanged();
+}
+
+void StatementViewModel::reorder() {
+    // The same rows in another order: the count and the sums stay.
+    beginResetModel();
+    orderRows();
+    endResetModel();
 }
 
 void StatementViewModel::readSource() {
@@ -106,7 +117,9 @@ void StatementViewModel::readSource() {
         bool numbers = true;
         bool dates = true;
         bool filled = false;
-        const glance::DateOrder order = glance::dateOrderOf(table, column);
+        // The column's date order is counted over all its cells, so only once a cell reads as a
+        // date in either order (text columns fail at their first cell).
+        std::optional<glance::DateOrder> order;
         int decimals = 0;
         for (qsizetype row = 1; row < table.rowCount() && (numbers || dates); ++row) {
             if (column >= table.rowLength(row))
@@ -119,14 +132,26 @@ void StatementViewModel::readSource() {
                 if (const QStringView text = table.text(row, column).trimmed(); text.isEmpty() || text == u"null")
                     continue;
                 numbers = false;
-                dates = dates && glance::readDate(table.text(row, column), order).has_value();
+                if (dates && !order) {
+                    const QStringView text = table.text(row, column);
+                    if (!glance::readDate(text, glance::DateOrder::MonthFirst) &&
+                        !glance::readDate(text, glance::DateOrder::DayFirst)) {
+                        dates = false;
+                        break;
+                    }
+                    order = glance::dateOrderOf(table, column);
+                }
+                dates = dates && glance::readDate(table.text(row, column), *order).has_value();
                 break;
             case CsvCellKind::Integer:
                 dates = false;
                 break;
             case CsvCellKind::Real:
                 dates = false;
-                decimals = std::max(decimals, fractionalDigits(table.real(row, column)));
+                // Most amounts have no more digits than the column's count so far: then it stays.
+                if (decimals < maximumSumDecimals &&
+                    !csvnumber::hasAtMostFractionalDigits(table.real(row, column), decimals))
+                    decimals = std::max(decimals, fractionalDigits(table.real(row, column)));
                 break;
             }
             filled = true;
@@ -142,17 +167,22 @@ void StatementViewModel::readSource() {
 
 void StatementViewModel::arrangeRows() {
     const int sourceRows = m_source ? m_source->rowCount() : 0;
-    m_rows.clear();
-    m_rows.reserve(size_t(sourceRows));
+    m_matching.clear();
+    m_matching.reserve(size_t(sourceRows));
     for (int row = 0; row < sourceRows; ++row)
         if (m_filter.isEmpty() || rowMatches(row + 1))
-            m_rows.push_back(row);
+            m_matching.push_back(row);
+    orderRows();
+    sumColumns();
+}
+
+void StatementViewModel::orderRows() {
+    m_rows = m_matching;
     if (m_sortColumn >= 0)
         sortRows();
-    m_shownAt.assign(size_t(sourceRows), -1);
+    m_shownAt.assign(m_source ? size_t(m_source->rowCount()) : 0, -1);
     for (size_t at = 0; at < m_rows.size(); ++at)
         m_shownAt[size_t(m_rows[at])] = int(at);
-    sumColumns();
 }
 
 bool StatementViewModel::rowMatches(qsizetype row) const {
@@ -190,6 +220,7 @@ void StatementViewModel::sortRows() {
     const glance::DateOrder order = glance::dateOrderOf(table, column);
     // One key per source row; rows without one (empty cells) go last in either direction.
     std::vector<double> values;
+    // Texts compare by their case-folded forms, folded once per row rather than per comparison.
     std::vector<QString> texts;
     std::vector<bool> keyed(size_t(m_source->rowCount()), false);
     if (kind == ColumnKind::Text)
@@ -220,7 +251,7 @@ void StatementViewModel::sortRows() {
             break;
         }
         case ColumnKind::Text:
-            texts[size_t(row)] = table.textForm(tableRow, column);
+            texts[size_t(row)] = table.textForm(tableRow, column).toCaseFolded();
             if (texts[size_t(row)].isEmpty())
                 continue;
             break;
@@ -231,8 +262,7 @@ void StatementViewModel::sortRows() {
     const bool ascending = m_ascending;
     if (kind == ColumnKind::Text) {
         std::stable_sort(m_rows.begin(), end, [&](int a, int b) {
-            const int order = texts[size_t(a)].compare(texts[size_t(b)], Qt::CaseInsensitive);
-            return ascending ? order < 0 : order > 0;
+            return ascending ? texts[size_t(a)] < texts[size_t(b)] : texts[size_t(b)] < texts[size_t(a)];
         });
     } else {
         std::stable_sort(m_rows.begin(), end, [&](int a, int b) {
@@ -253,7 +283,8 @@ void StatementViewModel::sumColumns() {
             // Kahan summation, so a long column of cents adds up to what it shows.
             double sum = 0;
             double carry = 0;
-            for (int row : m_rows) {
+            // In file order, so the sum does not depend on how the rows are sorted.
+            for (int row : m_matching) {
                 const qsizetype tableRow = row + 1;
                 if (column >= table.rowLength(tableRow))
                     continue;

@@ -87,6 +87,10 @@ private:
     void arrangeRows();
     // The same as one reset of the model.
     void rearrange();
+    // Sorts the matching rows again, as one reset of the model; the footer stays.
+    void reorder();
+    // m_rows from m_matching, sorted by the sort column.
+    void orderRows();
     [[nodiscard]] bool rowMatches(qsizetype row) const;
     void sortRows();
     void sumColumns();
@@ -98,6 +102,8 @@ private:
     std::vector<ColumnKind> m_kinds;
     // Per numeric column: the most fractional digits of its cells (the sum is shown with as many).
     std::vector<int> m_decimals;
+    // Source rows that hold the filter text, in file order.
+    std::vector<int> m_matching;
     // Source rows shown, in the order shown.
     std::vector<int> m_rows;
     // Position in m_rows of each source row, -1 when filtered out.

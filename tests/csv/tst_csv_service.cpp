@@ -1,3 +1,4 @@
+#include "statement/csv_number.h"
 #include "statement/csv_service.h"
 
 #include <QRandomGenerator>
@@ -5,10 +6,12 @@
 
 #include "csv_test_support.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +89,16 @@ GeneratedCell randomCell(QRandomGenerator &random) {
     }
 }
 
+// Three reals drawn from `random`: an amount in cents, a short decimal (up to 8 fractional digits)
+// and an arbitrary double of any magnitude a statement may hold.
+std::array<double, 3> sampleReals(QRandomGenerator &random) {
+    const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
+    const int k = random.bounded(9);
+    const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
+    const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
+                                                  (quint64(random.bounded(1003, 1076)) << 52));
+    return {amount, decimal, anything};
+}
 } // namespace
 
 class TstCsvService : public QObject {
@@ -299,15 +312,45 @@ private slots:
             return back == value && digits == shortest;
         };
         for (int i = 0; i < 200000; ++i) {
-            const double amount = double(random.bounded(-1'000'000'000, 1'000'000'000)) / 100.0;
-            const int k = random.bounded(9);
-            const double decimal = double(random.generate64() >> random.bounded(13, 64)) / std::pow(10.0, k);
-            const double anything = std::bit_cast<double>((random.generate64() & 0x800FFFFFFFFFFFFFull) |
-                                                          (quint64(random.bounded(1003, 1076)) << 52));
-            for (const double value : {amount, decimal, anything}) {
+            for (const double value : sampleReals(random)) {
                 if (value != 0.0 && !check(value))
                     QFAIL(qPrintable(u"%1 is written %2"_qs.arg(value, 0, 'g', 17).arg(R(value).textForm())));
             }
+        }
+    }
+
+    // The checks that spare formatting a real agree with its written form: a real said to have at
+    // most k fractional digits is written positionally with at most k, and a length above a limit
+    // is the written length, on the same kinds of values and on the edges of the positional range.
+    void realChecksAgreeWithTheTextForm() {
+        QRandomGenerator random(7);
+        auto check = [](double value) {
+            char buffer[csvnumber::maximumTextLength];
+            const int length = csvnumber::formatReal(value, buffer);
+            const std::string_view form(buffer, size_t(length));
+            const size_t point = form.find('.');
+            const bool positional = point != std::string_view::npos && form.find('e') == std::string_view::npos;
+            const int fractional = positional && form.substr(point + 1) != "0" ? int(length - point - 1) : 0;
+            for (int digits = 0; digits <= 8; ++digits)
+                if (csvnumber::hasAtMostFractionalDigits(value, digits) && (!positional || fractional > digits))
+                    return false;
+            for (int limit = -1; limit <= 26; ++limit) {
+                const int quick = csvnumber::realTextLengthAbove(value, limit);
+                if (length > limit ? quick != length : quick > limit)
+                    return false;
+            }
+            return true;
+        };
+        const double edges[] = {0.0, -0.0, 1e-6, 9.99e-7, -1e-6, 0.5, 9.999, 10.0, 99.99, 1e15, 999999999999999.9,
+                                2251799813685247.5, 1e21, 0.1 + 0.2, 12345678.12345678, -45.5, 42.0,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+        for (const double value : edges)
+            if (!check(value))
+                QFAIL(qPrintable(u"%1"_qs.arg(value, 0, 'g', 17)));
+        for (int i = 0; i < 20000; ++i) {
+            for (const double value : sampleReals(random))
+                if (!check(value))
+                    QFAIL(qPrintable(u"%1"_qs.arg(value, 0, 'g', 17)));
         }
     }
 

@@ -6,7 +6,9 @@
 #include "profile_builder.h"
 #include "settings/assistant_context_model.h"
 #include "settings/settings_model.h"
+#include "statement/csv_service.h"
 #include "statement/csv_table_model.h"
+#include "statement/statement_view_model.h"
 #include "test_app.h"
 
 #include <QClipboard>
@@ -223,6 +225,54 @@ private slots:
         store(std::nullopt);
         QVERIFY(model.empty());
         QCOMPARE(model.columnCount(), 0);
+    }
+
+    void viewerOrder_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("presses"); // on the first column's heading
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected"); // the first column, as shown
+        QTest::addColumn<QString>("footer");
+        const QString fruit = QStringLiteral("Name,Amount\nbanana,1\nApple,2\n,3\napple,4\nBanana,5");
+        QTest::newRow("text ascending: any case, equal texts in file order, empty last")
+            << fruit << 1 << "" << QStringList{"Apple", "apple", "banana", "Banana", "null"}
+            << "5 rows · Sum of Amount: 15";
+        QTest::newRow("text descending: empty still last")
+            << fruit << 2 << "" << QStringList{"banana", "Banana", "Apple", "apple", "null"}
+            << "5 rows · Sum of Amount: 15";
+        QTest::newRow("third press: file order")
+            << fruit << 3 << "" << QStringList{"banana", "Apple", "null", "apple", "Banana"}
+            << "5 rows · Sum of Amount: 15";
+        QTest::newRow("filtered and sorted")
+            << fruit << 2 << "APPLE" << QStringList{"Apple", "apple"} << "2 of 5 rows · Sum of Amount: 6";
+        QTest::newRow("accented capitals fold like their small letters")
+            << "Name\nZed\néclair\nÉmile\nEve" << 1 << "" << QStringList{"Eve", "Zed", "éclair", "Émile"}
+            << "4 rows";
+        QTest::newRow("numbers by value") << "Amount\n9\n10\n-2.5" << 1 << ""
+                                          << QStringList{"-2.5", "9", "10"} << "3 rows · Sum of Amount: 16.5";
+        QTest::newRow("dates by date") << "Date\n12/01/2024\n02/15/2024\n01/03/2025" << 1 << ""
+                                       << QStringList{"02/15/2024", "12/01/2024", "01/03/2025"} << "3 rows";
+    }
+    // The viewer's rows: a heading's presses sort its column; the footer counts and sums the rows
+    // shown whatever their order.
+    void viewerOrder() {
+        QFETCH(QString, stored);
+        QFETCH(int, presses);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, footer);
+        CsvTableModel table;
+        table.setTable(CSVService::instance().convertStoredToList(stored));
+        StatementViewModel rows;
+        rows.setSource(&table);
+        rows.setFilterText(filter);
+        for (int press = 0; press < presses; ++press)
+            rows.sortBy(0);
+        QStringList shownColumn;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shownColumn << rows.data(rows.index(row, 0)).toString();
+        QCOMPARE(shownColumn, expected);
+        QCOMPARE(rows.footerText(), footer);
     }
 
     // The page's texts are the engine's priming turns for the current profile, and follow it.

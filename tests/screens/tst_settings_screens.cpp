@@ -364,7 +364,7 @@ private slots:
         collect(statementTable(), QAccessible::Cell, cells);
         QStringList alignedToTheEnd;
         for (QQuickItem *cell : cells)
-            if (cell->property("alignEnd").toBool())
+            if (cell->property("horizontalAlignment").toInt() == Qt::AlignRight)
                 alignedToTheEnd << ui::accessibleName(cell);
         std::sort(alignedToTheEnd.begin(), alignedToTheEnd.end());
         QCOMPARE(alignedToTheEnd, (QStringList{"-45.5", "1", "100", "2", "42", "null"}));
