@@ -35,7 +35,7 @@ Page {
         id: questionPager
         profile: Profile
         router: Navigation
-        position: view.contentX / Math.max(1, view.width)
+        position: view.pagePosition
         onTurnRequested: index => root.turnTo(index)
     }
 
@@ -88,7 +88,25 @@ Page {
             model: questionPager
             currentIndex: questionPager.currentIndex
             highlightFollowsCurrentItem: false
-            onWidthChanged: view.contentX = questionPager.currentIndex * view.width
+
+            // Where the pages rest, in pages. Only a turn or a touch swipe moves it: a resize keeps
+            // it and moves the content to match the new width (the list alone would keep its old
+            // offset, and show the wrong page or none), once now and once more after the pages
+            // have taken the new width.
+            property real pagePosition: 0
+            function follow() {
+                view.pagePosition = view.contentX / Math.max(1, view.width)
+            }
+            function keepPage() {
+                // Laid out again from the first page, so every page sits at its index times the width.
+                view.positionViewAtBeginning()
+                view.contentX = view.pagePosition * view.width
+            }
+            onContentXChanged: if (turn.running || swipe.active) view.follow()
+            onWidthChanged: {
+                view.keepPage()
+                Qt.callLater(view.keepPage)
+            }
 
             NumberAnimation {
                 id: turn
@@ -96,6 +114,7 @@ Page {
                 property: "contentX"
                 duration: 300
                 easing.type: Easing.InOutQuad
+                onFinished: view.follow()
             }
 
             delegate: DelegateChooser {

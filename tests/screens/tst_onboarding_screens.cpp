@@ -653,6 +653,54 @@ private slots:
         QTRY_COMPARE(s.stored().statementCsv, std::optional(previous));
         QVERIFY(s.find(u"The previous statement is back."_s));
         QVERIFY(!ui::findByName(s.window->contentItem(), u"Undo"_s));
+    }
+
+    // Resizing the window on a later question keeps that question in view, whole: the pager's
+    // list shows the question's page at its left edge, at any size.
+    void resizeKeepsTheQuestion_data() {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("second question, smallest") << 1 << QSize(720, 560);
+        QTest::newRow("fourth question, large") << 3 << QSize(2560, 1440);
+        QTest::newRow("fourth question, smallest") << 3 << QSize(720, 560);
+    }
+    void resizeKeepsTheQuestion() {
+        QFETCH(int, section);
+        QFETCH(QSize, size);
+        Screens s;
+        s.profile()->setState([](InfoState state) {
+            state.hasBankAccount = true;
+            return state;
+        });
+        s.router()->go(u"InfoPage"_s);
+        QVERIFY(restsOn(s, 0));
+        for (int i = 0; i < section; ++i) {
+            s.pager()->nextPage();
+            QVERIFY(restsOn(s, i + 1));
+        }
+        QQuickItem *view = nullptr;
+        QList<QQuickItem *> items{s.window->contentItem()};
+        while (!items.isEmpty() && !view) {
+            QQuickItem *item = items.takeFirst();
+            if (item->inherits("QQuickListView") && item->property("model").value<QObject *>() == s.pager())
+                view = item;
+            items += item->childItems();
+        }
+        QVERIFY(view);
+        s.window->resize(size);
+        QTRY_COMPARE(view->width(), qreal(size.width()));
+        QVERIFY(restsOn(s, section));
+        const auto page = [&] {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, section));
+            return item;
+        };
+        QTRY_VERIFY(page());
+        QTRY_COMPARE(page()->x(), view->property("contentX").toReal());
+        QCOMPARE(page()->width(), view->width());
+        QVERIFY(page()->isVisible());
+    }
+
     // The liability types are found by typing on the closed drop-down: the list opens holding the
     // entries with the typed text, in their own order, each label whole; arrows and Return choose.
     void accountTypeFoundByTyping() {
