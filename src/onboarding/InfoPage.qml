@@ -105,7 +105,13 @@ Page {
             onContentXChanged: if (turn.running || swipe.active) view.follow()
             onWidthChanged: {
                 view.keepPage()
-                Qt.callLater(view.keepPage)
+                relayout.restart()
+            }
+
+            Timer {
+                id: relayout
+                interval: 0
+                onTriggered: view.keepPage()
             }
 
             NumberAnimation {
