@@ -442,6 +442,9 @@ private slots:
 
         const auto contentY = [list] { return list->property("contentY").toReal(); };
         const qreal top = contentY();
+        // The scroll keys reach the end of the first page (Page Down may already come near it):
+        // one page more is asked for.
+        m_backend->markLog();
         QTest::keyClick(s->window, Qt::Key_Down);
         QTRY_VERIFY(contentY() > top);
         QTest::keyClick(s->window, Qt::Key_PageDown);
@@ -449,14 +452,15 @@ private slots:
         QTest::keyClick(s->window, Qt::Key_Home);
         QTRY_COMPARE(contentY(), top);
 
-        m_backend->markLog();
         for (int i = 0; i < 10 && feed->pagedOffers()->count() == 11; ++i) {
             QTest::keyClick(s->window, Qt::Key_End);
             QTest::qWait(50);
         }
         QTRY_COMPARE_WITH_TIMEOUT(feed->pagedOffers()->count(), 22, 10000);
-        QVERIFY(list->property("atYEnd").toBool() || contentY() > top);
         QCOMPARE(loggedQueries(*m_backend, QStringLiteral("/rest/v1/Deposit")).size(), 1);
+        // The longer list's end is reached by End again.
+        QTest::keyClick(s->window, Qt::Key_End);
+        QTRY_VERIFY(list->property("atYEnd").toBool() || feed->pagedOffers()->count() > 22);
         // Alt+Left is the back key, never a scroll.
         QTest::keyClick(s->window, Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(s->app().routerProvider()->location(), QStringLiteral("/rankings"));
