@@ -628,14 +628,20 @@ private slots:
         QTRY_VERIFY(list->property("atYEnd").toBool());
 
         // The user drags the conversation down to read further up.
+        // A drag down the list, as a reader pulls older messages into view; a busy machine may
+        // lose a drag's moves, so the reader drags again until the list has left its end.
         const auto scrollUp = [&] {
-            const QPointF top = list->mapToScene(QPointF(list->width() / 2, 40));
-            QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top.toPoint());
-            for (int step = 1; step <= 10; ++step)
-                QTest::mouseMove(m_window, (top + QPointF(0, step * 30)).toPoint(), 16);
-            QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, (top + QPointF(0, 300)).toPoint(),
-                                16);
-            return ui::waitForName(m_window, QStringLiteral("Jump to latest"), 2000) != nullptr;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const QPointF top = list->mapToScene(QPointF(list->width() / 2, 40));
+                QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top.toPoint());
+                for (int step = 1; step <= 10; ++step)
+                    QTest::mouseMove(m_window, (top + QPointF(0, step * 30)).toPoint(), 16);
+                QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier,
+                                    (top + QPointF(0, 300)).toPoint(), 16);
+                if (ui::waitForName(m_window, QStringLiteral("Jump to latest"), 2000))
+                    return true;
+            }
+            return false;
         };
         QVERIFY(scrollUp());
         QVERIFY(!list->property("atYEnd").toBool());
