@@ -198,6 +198,10 @@ void BarChartItem::setCurrentIndex(int index) {
     }
 }
 
+BarChartItem::Look BarChartItem::between(const Look &from, const Look &to, qreal t) {
+    return {from.y + (to.y - from.y) * t, from.height + (to.height - from.height) * t, mix(from.color, to.color, t)};
+}
+
 qreal BarChartItem::progress() const {
     return m_clock.isValid() ? std::min<qreal>(1, qreal(m_clock.elapsed()) / animationMs) : 1;
 }
@@ -206,9 +210,7 @@ BarChartItem::Look BarChartItem::shown(qsizetype index) const {
     const BarChartModel::Bar &to = m_model->bars().at(index);
     if (index >= m_from.size())
         return {to.y, to.height, to.color};
-    const Look &from = m_from.at(index);
-    const qreal t = progress();
-    return {from.y + (to.y - from.y) * t, from.height + (to.height - from.height) * t, mix(from.color, to.color, t)};
+    return between(m_from.at(index), {to.y, to.height, to.color}, progress());
 }
 
 // The model changed: every bar starts from where it is drawn now towards its new look; bars
@@ -224,12 +226,8 @@ void BarChartItem::follow() {
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const BarChartModel::Bar &to = bars.at(i);
         Look now{to.y, to.height, to.color};
-        if (i < m_from.size() && m_lastTargets.size() > i) {
-            const Look &start = m_from.at(i);
-            const Look &was = m_lastTargets.at(i);
-            now = {start.y + (was.y - start.y) * t, start.height + (was.height - start.height) * t,
-                   mix(start.color, was.color, t)};
-        }
+        if (i < m_from.size() && m_lastTargets.size() > i)
+            now = between(m_from.at(i), m_lastTargets.at(i), t);
         moves = moves || now.y != to.y || now.height != to.height || now.color != to.color;
         from.append(now);
     }

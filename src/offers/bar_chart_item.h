@@ -55,6 +55,8 @@ private:
     };
     void follow();
     [[nodiscard]] Look shown(qsizetype index) const;
+    // The look `t` of the way (0 to 1) from `from` to `to`.
+    [[nodiscard]] static Look between(const Look &from, const Look &to, qreal t);
     [[nodiscard]] qreal progress() const;
 
     QPointer<BarChartModel> m_model;

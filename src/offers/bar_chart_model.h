@@ -42,11 +42,6 @@ class BarChartModel : public QAbstractListModel {
     Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY layoutChanged)
     // Width of a bar when every bar fits: 20 wide, 12 narrow.
     Q_PROPERTY(qreal barWidth READ barWidth NOTIFY layoutChanged)
-    // Left edge of the first bar, distance from one bar's left edge to the next, and the width
-    // of every bar as laid out (bars shrink when they do not all fit).
-    Q_PROPERTY(qreal rowLeft READ rowLeft NOTIFY rowChanged)
-    Q_PROPERTY(qreal barStep READ barStep NOTIFY rowChanged)
-    Q_PROPERTY(qreal shownBarWidth READ shownBarWidth NOTIFY rowChanged)
 public:
     enum Role { BarYRole = Qt::UserRole + 1, BarHeightRole, BarColorRole, TooltipRole, PlaceholderRole };
 
@@ -89,6 +84,8 @@ public:
     [[nodiscard]] qreal aspectRatio() const { return wide() ? 4.0 : 25.0 / 9.0; }
     [[nodiscard]] qreal barWidth() const { return wide() ? 20 : 12; }
     [[nodiscard]] const QList<Bar> &bars() const { return m_bars; }
+    // Left edge of the first bar, distance from one bar's left edge to the next, and the width
+    // of every bar as laid out (bars shrink when they do not all fit); rowChanged says they moved.
     [[nodiscard]] qreal rowLeft() const { return m_bars.isEmpty() ? 0 : m_bars.first().x; }
     [[nodiscard]] qreal barStep() const { return m_bars.size() < 2 ? 0 : m_bars.at(1).x - m_bars.at(0).x; }
     [[nodiscard]] qreal shownBarWidth() const { return m_bars.isEmpty() ? 0 : m_bars.first().width; }

@@ -188,6 +188,17 @@ class TstRankingsScreens : public QObject {
     }
 
     // Chooses the chip with `label` and waits for its category's data.
+    // "See all" of the certificates of deposit (a first page of 11 and more to come), asking
+    // for the next page 10 ms after the list's end shows; the full list, or null.
+    static QQuickItem *openCdList(const Screen &s, OfferFeed *feed) {
+        if (!depositsShown(s) || !choose(s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")))
+            return nullptr;
+        feed->pagedOffers()->setFetchMoreDebounce(10);
+        if (!ui::press(s.wait(QStringLiteral("See all"))))
+            return nullptr;
+        return s.wait(QStringLiteral("Offers"));
+    }
+
     static bool choose(const Screen &s, OfferFeed *feed, const QString &label, const QString &category) {
         QQuickItem *chip = s.wait(label);
         return chip && ui::press(chip) &&
@@ -429,11 +440,7 @@ private slots:
     void expandedListScrollsByKeys() {
         auto s = open();
         OfferFeed *feed = s->app().depositProvider();
-        QVERIFY(depositsShown(*s));
-        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
-        feed->pagedOffers()->setFetchMoreDebounce(10);
-        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
-        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QQuickItem *list = openCdList(*s, feed);
         QVERIFY(list);
         QCOMPARE(feed->pagedOffers()->count(), 11);
         for (int i = 0; i < 40 && !list->hasActiveFocus(); ++i)
@@ -507,11 +514,7 @@ private slots:
     void expandedListErrorRecoversAndEmptyCategory() {
         auto s = open();
         OfferFeed *feed = s->app().depositProvider();
-        QVERIFY(depositsShown(*s));
-        QVERIFY(choose(*s, feed, QStringLiteral("Certificate of Deposit"), QStringLiteral("cd")));
-        feed->pagedOffers()->setFetchMoreDebounce(10);
-        QVERIFY(ui::press(s->wait(QStringLiteral("See all"))));
-        QQuickItem *list = s->wait(QStringLiteral("Offers"));
+        QQuickItem *list = openCdList(*s, feed);
         QVERIFY(list);
         QTest::qWait(50);
         QTRY_VERIFY(!feed->pageLoading());
