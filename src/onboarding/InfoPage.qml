@@ -46,31 +46,28 @@ Page {
         leavesOnBack: false
         onBack: questionPager.back()
 
-        ProgressBar {
+        QuestionProgress {
             id: progress
             Layout.fillWidth: true
-            // Counted in questions, so a value and maximum read "2 of 5".
-            from: 0
-            to: questionPager.count
-            value: questionPager.progress * questionPager.count
+            implicitHeight: 4
+            // A screen reader hears the question shown of the count ("2 of 5"); the track follows
+            // a turn as it goes.
+            maximum: questionPager.count
+            value: questionPager.currentIndex + 1
             Accessible.role: Accessible.ProgressBar
             Accessible.name: qsTr("Progress")
-            // This Qt version gives screen readers no value of a progress bar; the position is
-            // said in words as well.
             Accessible.description: qsTr("Question %1 of %2").arg(questionPager.currentIndex + 1).arg(questionPager.count)
-            background: Rectangle {
-                implicitHeight: 4
+
+            Rectangle {
+                anchors.fill: parent
                 radius: height / 2
                 color: Theme.current.surfaceVariant
             }
-            contentItem: Item {
-                implicitHeight: 4
-                Rectangle {
-                    width: progress.visualPosition * parent.width
-                    height: parent.height
-                    radius: height / 2
-                    color: Theme.current.primary
-                }
+            Rectangle {
+                width: questionPager.progress * parent.width
+                height: parent.height
+                radius: height / 2
+                color: Theme.current.primary
             }
         }
     }

@@ -2,6 +2,7 @@
 # Files relative to this folder, by layer (see docs/architecture.md).
 quorvane_files(screens
     info_pager.cpp info_pager.h
+    question_progress.cpp question_progress.h
     menu_entry_filter.cpp menu_entry_filter.h
     profile_questions.cpp profile_questions.h
     AccountTypeMenu.qml

@@ -115,8 +115,10 @@ void typeInto(const Screens &s, const QString &field, const QString &text) {
         QTest::keyClick(s.window, c.toLatin1());
 }
 
-// How far the progress bar reaches, 0 to 1; negative when a screen reader would not hear the
-// same: the bar's own role and the position in words.
+// How far the progress bar reaches, 0 to 1, as a screen reader hears it: the value of its value
+// interface over the maximum. Negative when what it hears differs from the question shown: no
+// progress bar, no value, a value or maximum other than the shown question and the count, or
+// another position in words.
 qreal progress(const Screens &s) {
     QQuickItem *bar = s.find(u"Progress"_s);
     if (!bar)
@@ -124,11 +126,17 @@ qreal progress(const Screens &s) {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
     if (!accessible || accessible->role() != QAccessible::ProgressBar)
         return -2;
-    const qreal shown = bar->property("position").toReal();
-    const QString words = u"Question %1 of %2"_s.arg(s.pager()->currentIndex() + 1).arg(s.pager()->count());
-    if (accessible->text(QAccessible::Description) != words)
+    QAccessibleValueInterface *value = accessible->valueInterface();
+    if (!value)
         return -3;
-    return shown;
+    const int count = s.pager()->count();
+    if (value->currentValue().toReal() != s.pager()->currentIndex() + 1 || value->maximumValue().toReal() != count
+        || value->minimumValue().toReal() != 0)
+        return -4;
+    const QString words = u"Question %1 of %2"_s.arg(s.pager()->currentIndex() + 1).arg(count);
+    if (accessible->text(QAccessible::Description) != words)
+        return -5;
+    return value->currentValue().toReal() / value->maximumValue().toReal();
 }
 
 QStringList checkBoxes(const Screens &s, const QStringList &titles) {
