@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quorvane
 import QuorvaneTest
@@ -85,5 +86,49 @@ TestCase {
         // Every entry keeps its accessible name, selected or not.
         for (const title of titles)
             verify(entry(window, title) !== null, title)
+    }
+
+    // The tool tip an entry carries (its only ToolTip).
+    function tipOf(item: var): var {
+        for (let i = 0; i < item.data.length; ++i) {
+            if (item.data[i] instanceof ToolTip)
+                return item.data[i]
+        }
+        return null
+    }
+
+    // An unselected entry names itself in a tool tip when the keyboard reaches it, as when the
+    // pointer rests on it; the selected entry, whose title shows, has none.
+    function test_unselectedEntryNamesItselfOnKeyboardFocus_data() {
+        return [
+            { tag: "Rankings", tipShown: true },
+            { tag: "Settings", tipShown: true },
+            { tag: "Insights (selected)", title: "Insights", tipShown: false },
+        ]
+    }
+
+    function test_unselectedEntryNamesItselfOnKeyboardFocus(data) {
+        const window = openApp()
+        const title = data.title ?? data.tag
+        const focused = entry(window, title)
+        const tip = tipOf(focused)
+        verify(tip !== null, "the tool tip of " + title)
+        verify(!tip.visible)
+        focused.forceActiveFocus(Qt.TabFocusReason)
+        verify(focused.visualFocus)
+        if (!data.tipShown) {
+            wait(tip.delay + 200)
+            verify(!tip.visible)
+            return
+        }
+        tryVerify(() => tip.opened, 3000, "the tool tip shown")
+        compare(tip.text, title)
+        // Below the entry, inside the window.
+        const place = tip.contentItem.mapToItem(null, 0, 0)
+        verify(place.y >= focused.mapToItem(null, 0, focused.height).y, "below the entry")
+        verify(place.x >= 0 && place.x + tip.contentItem.width <= window.width, "inside the window")
+        // The focus moving on takes the tip away.
+        entry(window, "Insights").forceActiveFocus(Qt.TabFocusReason)
+        tryVerify(() => !tip.visible, 3000, "the tool tip hidden")
     }
 }
