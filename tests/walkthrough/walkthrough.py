@@ -78,6 +78,7 @@ def walkthrough(ui):
     ui.screenshot("03-questions-account")
     ui.turn("Continue", gone="Asset (e.g. bank)", shown="Account name")
     ui.expect_description("Progress", "Question 5 of 5")
+    ui.expect_value("Progress", 5, 5)
     ui.type_into("Account name", "Everyday")
     ui.press("Upload Statement")
     ui.expect("Select a .csv file", "dialog")
@@ -94,14 +95,14 @@ def walkthrough(ui):
     ui.expect_checked("Description", True)
     ui.expect("To be stored: 13 rows, 5 columns")
     ui.screenshot("05-column-editor")
-    ui.at_sizes("05-column-editor", None)
+    ui.at_sizes("05-column-editor", "Import")
     ui.press("Import")
 
     ui.expect_screen("Rankings")
     ui.expect("Rankings", "heading")
     ui.expect("Everyday Checking")
     ui.screenshot("06-rankings")
-    ui.at_sizes("06-rankings", None)
+    ui.at_sizes("06-rankings", "See all")
     ui.press("See all")
     ui.expect("Offers", "list")
     ui.expect_screen("Deposit Offers")
@@ -133,7 +134,7 @@ def walkthrough(ui):
     ui.expect("Alex")
     ui.expect("Investment Account")
     ui.screenshot("09-settings")
-    ui.at_sizes("09-settings", None)
+    ui.at_sizes("09-settings", "Theme", "combo box")
     if ui.background_is_dark():
         raise WalkthroughError("the settings screen is dark before the dark theme is chosen")
     # The theme from the open list: Space opens it, the entry's press chooses it.
@@ -155,8 +156,9 @@ def walkthrough(ui):
     # profile, the statement and the conversation as they were.
     ui.restart()
     ui.expect_screen("Insights")
-    ui.expect_prefix("Assistant: ")
+    # The kept exchange: the question and its reply, not only the greeting.
     ui.expect("You: How much did I spend on groceries?")
+    ui.expect_prefix("Assistant: (Offline assistant)")
     ui.screenshot("12-insights-after-restart")
     ui.press("Settings", "page tab")
     ui.expect_screen("Settings")
@@ -350,7 +352,7 @@ class Ui:
 
     def nodes(self, showing_only=True):
         """Every node of the program's tree that is on screen (or, without `showing_only`, also
-        those scrolled out of view), depth first."""
+        those scrolled out of view; with None, every node), depth first."""
         stack = [self.app]
         while stack:
             node = stack.pop()
@@ -361,7 +363,7 @@ class Ui:
                 # read them afresh.
                 node.clear_cache()
                 states = node.getState()
-                if node is not self.app and not states.contains(
+                if node is not self.app and showing_only is not None and not states.contains(
                         pyatspi.STATE_SHOWING if showing_only else pyatspi.STATE_VISIBLE):
                     continue
                 yield node
@@ -425,6 +427,16 @@ class Ui:
             return node.description == description
         wait_for("%s described as %r" % (name, description), described, 5)
 
+    def expect_value(self, name, current, maximum):
+        """Waits until the node's value (as a screen reader reads a progress bar's) is `current` of
+        `maximum`, counted from 0."""
+        node = self.expect(name)
+
+        def valued():
+            value = node.queryValue()
+            return (value.currentValue, value.minimumValue, value.maximumValue) == (current, 0, maximum)
+        wait_for("%s at %s of %s" % (name, current, maximum), valued, 5)
+
     def expect_state(self, name, state, wanted, what):
         node = self.expect(name)
         wait_for("%s %s %s" % (name, "to be" if wanted else "not to be", what),
@@ -460,10 +472,7 @@ class Ui:
     def at_sizes(self, name, main_action, role=None):
         """Screenshots of the screen in the smallest window and on a large screen. In the smallest
         the screen's main action, when given, is reached as the keyboard reaches it (it takes the
-        focus, and the screen scrolls it into view) and must then lie wholly inside the window.
-        Not given yet where it lies below the fold: the rankings' "See all" and the column
-        editor's "Import" are neither in the tree a screen reader reads nor reached by Tab there,
-        and the settings' last row is not checked."""
+        focus, and the screen scrolls it into view) and must then lie wholly inside the window."""
         width, height = self.window_box()[2:]
         self.resize(*SMALLEST)
         if main_action is not None:
@@ -486,6 +495,13 @@ class Ui:
             return None
         # It may lie below the fold: focused as a screen reader moves there, or else reached by Tab.
         node = anywhere()
+        if os.environ.get("WALKTHROUGH_DEBUG"):
+            print("  %s visible before it has the focus: %s" % (main_action, node is not None), flush=True)
+            if node is None:
+                for candidate in self.nodes(showing_only=None):
+                    if candidate.name == main_action:
+                        print("    in the tree with states %s" % [str(s) for s in candidate.getState().getStates()],
+                              flush=True)
         if node is not None:
             node.queryComponent().grabFocus()
             wait_for("focus on " + main_action, lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
@@ -500,13 +516,16 @@ class Ui:
         wait_for("%s wholly inside the window" % main_action, inside, 5)
 
     def focused(self):
+        """The control with the keyboard focus. The screens and panels that hold it (focus scopes)
+        say they are focused too; the focus is the deepest focused node."""
+        found = None
         for node in self.nodes():
             try:
                 if node.getState().contains(pyatspi.STATE_FOCUSED):
-                    return node
+                    found = node
             except GLib.Error:
                 continue
-        return None
+        return found
 
     def tab_to(self, name, presses=40):
         """Presses Tab until the control named `name` has the focus, as a keyboard user does."""
