@@ -13,8 +13,10 @@ QString valueText(const OfferJsonValue &value) {
         value);
 }
 
-template<class Offer> OfferForAssistant forAssistant(const Offer &offer) {
-    return OfferForAssistant{offer.id, offerTextForm(offer.toJson())};
+template<class Offer> OfferForAssistant forAssistant(const Offer &offer, bool credit) {
+    const Offer told = offer.copyWith([](auto &o) { o.imageExternalUrl.clear(); });
+    return OfferForAssistant{offer.id, offerTextForm(told.toJson()),
+                             ConversationListModel::offerLogoReference(credit, offer.imageExternalUrl)};
 }
 } // namespace
 
@@ -28,8 +30,8 @@ QString offerTextForm(const OfferJson &json) {
 std::optional<OfferForAssistant> activeOfferForAssistant(const ActiveOfferSources &sources) {
     if (sources.bankAccounts() == BankAccounts::asset) {
         const auto offer = selectedOffer(sources.deposits(), sources.selectedDepositIndex());
-        return offer ? std::optional(forAssistant(*offer)) : std::nullopt;
+        return offer ? std::optional(forAssistant(*offer, false)) : std::nullopt;
     }
     const auto offer = selectedOffer(sources.credits(), sources.selectedCreditIndex());
-    return offer ? std::optional(forAssistant(*offer)) : std::nullopt;
+    return offer ? std::optional(forAssistant(*offer, true)) : std::nullopt;
 }

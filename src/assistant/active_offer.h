@@ -14,8 +14,7 @@
 #include <functional>
 
 // The offer at `index` of the carousel's sequence of the feed's data (kept data too, also while
-// a further page loads), with `imageExternalUrl` blanked; nothing without data or when `index`
-// lies outside the sequence.
+// a further page loads); nothing without data or when `index` lies outside the sequence.
 template<class State>
 [[nodiscard]] std::optional<typename State::Offer> selectedOffer(const AsyncValue<State> &feed, int index) {
     if (!feed.hasValue() || index < 0)
@@ -23,7 +22,7 @@ template<class State>
     const auto offers = distinctOffers(feed.valueOrPrevious()->offersMap());
     if (index >= offers.size())
         return std::nullopt;
-    return offers.at(index).copyWith([](auto &offer) { offer.imageExternalUrl.clear(); });
+    return offers.at(index);
 }
 
 // An offer's JSON form in plain map notation: "{key: value, key: value}" in field order, texts
@@ -42,5 +41,6 @@ struct ActiveOfferSources {
 };
 
 // The offer the insights carousel shows, read once: the deposit feed and its selected index for
-// an asset profile, otherwise the credit feed and its selected index.
+// an asset profile, otherwise the credit feed and its selected index. Its text form has
+// `imageExternalUrl` blanked (the logo's text is no news to the assistant); the logo goes apart.
 [[nodiscard]] std::optional<OfferForAssistant> activeOfferForAssistant(const ActiveOfferSources &sources);

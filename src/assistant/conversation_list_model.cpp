@@ -1,4 +1,5 @@
 #include "assistant/conversation_list_model.h"
+#include "offers/offer_logo_cache.h"
 
 #include <QScopeGuard>
 
@@ -42,7 +43,9 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
     case NoteRole:
         return endsExchange(index.row()) ? m_notes.value(questionOf(index.row())) : QString();
     case OfferNameRole:
-        return entry.role == QLatin1String("user") ? m_offerNames.value(index.row()) : QString();
+        return entry.role == QLatin1String("user") ? m_offerMarks.value(index.row()).name : QString();
+    case OfferLogoRole:
+        return entry.role == QLatin1String("user") ? m_offerMarks.value(index.row()).logoSource : QString();
     default:
         return {};
     }
@@ -56,7 +59,8 @@ QHash<int, QByteArray> ConversationListModel::roleNames() const {
             {FailureTextRole, "failureText"},
             {CanRetryRole, "canRetry"},
             {NoteRole, "note"},
-            {OfferNameRole, "offerName"}};
+            {OfferNameRole, "offerName"},
+            {OfferLogoRole, "offerLogo"}};
 }
 
 qsizetype ConversationListModel::questionOf(qsizetype row) const {
@@ -119,15 +123,33 @@ void ConversationListModel::setNotes(const QHash<qsizetype, QString> &notes) {
         markRowsChanged(question, {NoteRole});
 }
 
-void ConversationListModel::setOfferNames(const QHash<qsizetype, QString> &names) {
-    if (names == m_offerNames)
+void ConversationListModel::setOfferMarks(const QHash<qsizetype, OfferMark> &marks) {
+    if (marks == m_offerMarks)
         return;
-    const QList<qsizetype> touched = m_offerNames.keys() + names.keys();
-    m_offerNames = names;
+    const QList<qsizetype> touched = m_offerMarks.keys() + marks.keys();
+    m_offerMarks = marks;
     for (const qsizetype question : touched) {
         if (question >= 0 && question < m_entries.size())
-            emit dataChanged(index(int(question)), index(int(question)), {OfferNameRole});
+            emit dataChanged(index(int(question)), index(int(question)), {OfferNameRole, OfferLogoRole});
     }
+}
+
+namespace {
+constexpr QLatin1StringView depositLogo("deposit:");
+constexpr QLatin1StringView creditLogo("credit:");
+} // namespace
+
+QString ConversationListModel::offerLogoReference(bool credit, const QString &logoText) {
+    return logoText.isEmpty() ? QString() : (credit ? creditLogo : depositLogo) + logoText;
+}
+
+QString ConversationListModel::offerLogoSource(const QString &reference) {
+    for (const auto &[prefix, kind] : {std::pair{depositLogo, OfferLogoCache::Kind::Deposit},
+                                       std::pair{creditLogo, OfferLogoCache::Kind::Credit}}) {
+        if (reference.startsWith(prefix))
+            return OfferLogoCache::instance().sourceFor(kind, reference.mid(prefix.size()));
+    }
+    return {};
 }
 
 QString ConversationListModel::offerName(const QString &textForm) {

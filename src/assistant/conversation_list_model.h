@@ -28,7 +28,8 @@ public:
     // question when no reply arrived); failureText: the failure in plain words; canRetry: a
     // failed exchange that is the last of the conversation; note: what the chat tells the user
     // about the exchange besides the reply (it never goes to the service), on the same row;
-    // offerName: on a question, the name of the offer that went with it.
+    // offerName, offerLogo: on a question, the name and the logo's image source of the offer that
+    // went with it (no logo: empty).
     enum Role {
         RoleRole = Qt::UserRole + 1,
         TextRole,
@@ -37,7 +38,14 @@ public:
         FailureTextRole,
         CanRetryRole,
         NoteRole,
-        OfferNameRole
+        OfferNameRole,
+        OfferLogoRole
+    };
+    // The offer shown under a question.
+    struct OfferMark {
+        QString name;
+        QString logoSource;
+        [[nodiscard]] bool operator==(const OfferMark &) const = default;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -52,10 +60,15 @@ public:
     void setMarks(const QHash<qsizetype, ExchangeMark> &marks);
     // Notes by the position of the exchange's question.
     void setNotes(const QHash<qsizetype, QString> &notes);
-    // Names of the offers that went with the questions, by question position.
-    void setOfferNames(const QHash<qsizetype, QString> &names);
+    // The offers that went with the questions, by question position.
+    void setOfferMarks(const QHash<qsizetype, OfferMark> &marks);
     // The offer's name in its text form (see offerTextForm()); empty when it names none.
     [[nodiscard]] static QString offerName(const QString &textForm);
+    // An offer's logo as a kept question holds it: "deposit:" or "credit:" and the logo's text,
+    // decoded by that kind's card rule (OfferLogoCache). Empty for an empty text.
+    [[nodiscard]] static QString offerLogoReference(bool credit, const QString &logoText);
+    // The image source of a logo reference; empty for none, or a kind this version does not know.
+    [[nodiscard]] static QString offerLogoSource(const QString &reference);
     // The position of the question of the exchange that `row` belongs to, or -1.
     [[nodiscard]] qsizetype questionOf(qsizetype row) const;
 
@@ -71,5 +84,5 @@ private:
     Conversation m_entries;
     QHash<qsizetype, ExchangeMark> m_marks;
     QHash<qsizetype, QString> m_notes;
-    QHash<qsizetype, QString> m_offerNames;
+    QHash<qsizetype, OfferMark> m_offerMarks;
 };

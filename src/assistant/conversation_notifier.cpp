@@ -114,10 +114,11 @@ bool ConversationNotifier::prime(Start start, qint64 chosen) {
 }
 
 void ConversationNotifier::showOffers() {
-    QHash<qsizetype, QString> names;
+    QHash<qsizetype, ConversationListModel::OfferMark> marks;
     for (auto it = m_offers.cbegin(); it != m_offers.cend(); ++it)
-        names.insert(it.key(), ConversationListModel::offerName(it->textForm));
-    m_entries->setOfferNames(names);
+        marks.insert(it.key(), {ConversationListModel::offerName(it->textForm),
+                                ConversationListModel::offerLogoSource(it->logo)});
+    m_entries->setOfferMarks(marks);
 }
 
 void ConversationNotifier::refreshList() {
@@ -211,7 +212,7 @@ void ConversationNotifier::restore(const KeptConversation &kept, Conversation &v
         }
         std::optional<OfferForAssistant> offer;
         if (!e.offerId.isEmpty()) {
-            offer = OfferForAssistant{e.offerId, e.offerText};
+            offer = OfferForAssistant{e.offerId, e.offerText, e.offerLogo};
             m_offers.insert(question, *offer);
         }
         if (e.mark == QLatin1String("stopped")) {
@@ -249,6 +250,7 @@ KeptConversation ConversationNotifier::kept() const {
         if (const auto offer = m_offers.constFind(p); offer != m_offers.constEnd()) {
             e.offerId = offer->id;
             e.offerText = offer->textForm;
+            e.offerLogo = offer->logo;
         }
         if (const auto recorded = m_recorded.constFind(p); recorded != m_recorded.constEnd()) {
             e.message = recorded->message;

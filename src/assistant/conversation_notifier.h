@@ -29,6 +29,7 @@ struct GeminiChunk;
 struct OfferForAssistant {
     QString id;
     QString textForm; // plain map notation of the offer's JSON form
+    QString logo;     // its logo, kept apart from the text form (ConversationListModel::offerLogoReference)
 };
 
 // The assistant conversation (QML singleton `Assistant`). Its state is the visible

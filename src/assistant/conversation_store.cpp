@@ -92,6 +92,9 @@ QString exchangeProblem(const StoredRecord &record, KeptExchange &out) {
         return QStringLiteral("unknown mark");
     out.failureText = record.property(8).toString();
     out.note = record.property(9).toString();
+    out.offerLogo = record.property(10).toString();
+    if (!out.offerLogo.isEmpty() && out.offerId.isEmpty())
+        return QStringLiteral("an offer logo without its offer");
     return {};
 }
 
@@ -113,7 +116,7 @@ StoredRecord ConversationStore::toStored(qint64 conversation, qsizetype position
                         {QVariant(exchangeKey(conversation, position)), text(e.question),
                          optionalText(e.reply), nonEmpty(e.offerId), nonEmpty(e.offerText),
                          optionalText(e.message), optionalText(e.serviceReply), nonEmpty(e.mark),
-                         nonEmpty(e.failureText), nonEmpty(e.note)});
+                         nonEmpty(e.failureText), nonEmpty(e.note), nonEmpty(e.offerLogo)});
 }
 
 StoredRecord ConversationStore::toStored(const KeptConversation &c) {

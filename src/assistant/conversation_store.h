@@ -16,6 +16,7 @@ struct KeptExchange {
     std::optional<QString> reply; // the visible reply; nothing when no chunk arrived
     QString offerId;              // the offer attached to the message sent; empty: none
     QString offerText;            // that offer's text form
+    QString offerLogo;            // that offer's logo (see ConversationListModel::offerLogoReference)
     // The message as the service chat's history holds it (the question, or the question with the
     // offer); nothing when the exchange is not in that history (stopped, failed, cut short).
     std::optional<QString> message;

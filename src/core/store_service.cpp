@@ -141,6 +141,8 @@ constexpr const char *migrations[] = {
            "serviceReply" TEXT, "mark" TEXT, "failureText" TEXT, "note" TEXT);
        CREATE TABLE IF NOT EXISTS "SetAsideRecord" ("id" INTEGER PRIMARY KEY NOT NULL, "collection" TEXT,
            "recordKey" INTEGER, "content" TEXT, "reason" TEXT, "setAsideAt" TEXT);)",
+    // 3 -> 4: the logo of the offer that went with a kept question.
+    R"(ALTER TABLE "ConversationExchange" ADD COLUMN "offerLogo" TEXT;)",
 };
 static_assert(std::size(migrations) == StoreService::schemaVersion, "one migration step per version");
 
@@ -218,7 +220,8 @@ const CollectionLayout &CollectionLayout::conversationExchange() {
                                           {"serviceReply", Type::Text},
                                           {"mark", Type::Text},
                                           {"failureText", Type::Text},
-                                          {"note", Type::Text}}};
+                                          {"note", Type::Text},
+                                          {"offerLogo", Type::Text}}};
     return layout;
 }
 

@@ -114,7 +114,8 @@ public:
     //   1: the same tables, version recorded
     //   2: AssistantModelChoice added
     //   3: Conversation, ConversationExchange and SetAsideRecord added
-    static constexpr int schemaVersion = 3;
+    //   4: ConversationExchange.offerLogo added
+    static constexpr int schemaVersion = 4;
 
     StoreService() = default;
     ~StoreService();

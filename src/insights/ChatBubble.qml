@@ -17,8 +17,9 @@ Item {
     required property string failureText
     required property bool canRetry
     required property string note
-    // The offer that went with the question; empty: none.
+    // The offer that went with the question, and its logo's image source; empty: none.
     required property string offerName
+    required property string offerLogo
     required property InsightChat chat
     // Widest a bubble gets: 75 % of the window.
     required property real maxBubbleWidth
@@ -85,7 +86,8 @@ Item {
         }
     }
 
-    // The offer that went with the question.
+    // The offer that went with the question: its logo, or a generic offer icon when the logo is
+    // not kept (an exchange from before logos were kept) or does not decode.
     Row {
         id: offerMark
         x: root.width - width
@@ -95,11 +97,26 @@ Item {
         Accessible.role: Accessible.StaticText
         Accessible.name: qsTr("with offer %1").arg(root.offerName)
 
+        Image {
+            id: offerLogo
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            source: OfferLogos.ready ? root.offerLogo : ""
+            // The provider decodes at this size (times the screen's pixel ratio), never larger.
+            sourceSize.width: 16
+            sourceSize.height: 16
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            visible: status === Image.Ready
+            Accessible.ignored: true
+        }
         MaterialIcon {
             name: "local_offer"
             size: 16
             color: Theme.current.primary
             anchors.verticalCenter: parent.verticalCenter
+            visible: !offerLogo.visible
         }
         QvSmallText {
             width: Math.min(implicitWidth, root.maxBubbleWidth - 20)

@@ -2,6 +2,7 @@
 #include "assistant/conversation_list_model.h"
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
+#include "offers/offer_logo_cache.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -88,9 +89,41 @@ private slots:
         const auto feed = AsyncValue<CreditState>::data(state);
         QCOMPARE(selectedOffer(feed, 2)->id, QStringLiteral("c"));
         QCOMPARE(selectedOffer(feed, 3)->id, QStringLiteral("d"));
-        QVERIFY(selectedOffer(feed, 0)->imageExternalUrl.isEmpty());
         QVERIFY(!selectedOffer(feed, 4));
         QVERIFY(!selectedOffer(feed, -1));
+    }
+
+    // The offer the assistant is told about leaves its logo out of the text form; the logo goes
+    // apart, and a kept question shows it through the image source the offer cards use.
+    void logoGoesApartFromTheTextForm_data() {
+        QTest::addColumn<bool>("asset");
+        QTest::newRow("deposit") << true;
+        QTest::newRow("credit card") << false;
+    }
+    void logoGoesApartFromTheTextForm() {
+        QFETCH(bool, asset);
+        const auto deposit = decode<SupabaseDeposit>(QStringLiteral("deposit_row.json"));
+        const auto card = decode<SupabaseCredit>(QStringLiteral("credit_row.json"));
+        DepositState deposits;
+        deposits.depositsMap = DepositState::OffersMap().inserted(SupabaseDepositsCategory::checking, {deposit});
+        CreditState credits;
+        credits.creditsMap = CreditState::OffersMap().inserted(SupabaseCreditCategory::best, {card});
+        const ActiveOfferSources sources{
+            [asset] { return std::optional(asset ? BankAccounts::asset : BankAccounts::liability); },
+            [&] { return AsyncValue<DepositState>::data(deposits); }, [] { return 0; },
+            [&] { return AsyncValue<CreditState>::data(credits); }, [] { return 0; }};
+        const auto offer = activeOfferForAssistant(sources);
+        QVERIFY(offer);
+        const QString logoText = asset ? deposit.imageExternalUrl : card.imageExternalUrl;
+        QVERIFY(!logoText.isEmpty());
+        QVERIFY(!offer->textForm.contains(logoText));
+        const QString source = ConversationListModel::offerLogoSource(offer->logo);
+        QVERIFY(source.startsWith(QStringLiteral("image://offerlogo/")));
+        QCOMPARE(source, OfferLogoCache::instance().sourceFor(
+                             asset ? OfferLogoCache::Kind::Deposit : OfferLogoCache::Kind::Credit, logoText));
+        // No logo, or a kind this version does not know: the mark's generic icon.
+        QCOMPARE(ConversationListModel::offerLogoSource(QString()), QString());
+        QCOMPARE(ConversationListModel::offerLogoSource(QStringLiteral("banner:") + logoText), QString());
     }
 
     void depositFeedStates_data() {

@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("offer id without its text")
             << QByteArray("UPDATE ConversationExchange SET offerId = 'd-1' WHERE id = (1 << 20) + 2")
             << "ConversationExchange" << 2;
+        QTest::newRow("offer logo without its offer")
+            << QByteArray("UPDATE ConversationExchange SET offerLogo = 'deposit:AAAA' WHERE id = (1 << 20) + 2")
+            << "ConversationExchange" << 2;
         QTest::newRow("sent offers not a JSON array")
             << QByteArray("UPDATE Conversation SET sentOfferIds = '{\"d-1\"' WHERE id = 1") << "Conversation"
             << 1;

@@ -142,21 +142,22 @@ private slots:
     }
 
     // A store left by each earlier version opens at this version with its records intact, gains
-    // the collections added since, and takes writes to them that survive a restart.
+    // the collections and columns added since, and takes writes to them that survive a restart.
     void migratesEveryEarlierVersion_data() {
         QTest::addColumn<int>("version");
         QTest::addColumn<InfoState>("profile");
         QTest::addColumn<int>("theme");
+        QTest::addColumn<QStringList>("keptQuestions"); // of the conversation the file holds
         InfoState ada;
         ada.name = QStringLiteral("Ada");
         ada.accountType = SupabaseCustomerType::business;
         ada.hasBankAccount = false;
         ada.bankAccounts = BankAccounts::liability;
         ada.bankAccountType = BankAccountType::checking;
-        QTest::newRow("version 0") << 0 << ada << int(ThemeChoice::Light);
+        QTest::newRow("version 0") << 0 << ada << int(ThemeChoice::Light) << QStringList();
         InfoState zoe = fullProfile;
         zoe.statementCsv = QStringLiteral("Date,Description,Amount\n2024-01-02,\"Shop, Inc\",-12.5\n");
-        QTest::newRow("version 1") << 1 << zoe << int(ThemeChoice::Dark);
+        QTest::newRow("version 1") << 1 << zoe << int(ThemeChoice::Dark) << QStringList();
         InfoState noor;
         noor.name = QStringLiteral("Noor");
         noor.accountType = SupabaseCustomerType::personal;
@@ -166,7 +167,18 @@ private slots:
         noor.accountName = QStringLiteral("Rainy Day");
         noor.statementCsv =
             QStringLiteral("Date,Description,Amount\n2025-03-01,Rent,-900\n2025-03-02,Salary,2100\n");
-        QTest::newRow("version 2") << 2 << noor << int(ThemeChoice::Light);
+        QTest::newRow("version 2") << 2 << noor << int(ThemeChoice::Light) << QStringList();
+        InfoState ines;
+        ines.name = QStringLiteral("Inès");
+        ines.accountType = SupabaseCustomerType::personal;
+        ines.hasBankAccount = true;
+        ines.bankAccounts = BankAccounts::liability;
+        ines.bankAccountType = BankAccountType::checking;
+        ines.accountName = QStringLiteral("Daily");
+        ines.statementCsv = QStringLiteral("Date,Description,Amount\n2026-02-01,Groceries,-64.2\n");
+        QTest::newRow("version 3") << 3 << ines << int(ThemeChoice::Dark)
+                                   << QStringList{QStringLiteral("Which card for groceries?"),
+                                                  QStringLiteral("And its annual fee?")};
         // One fixture per earlier version, so a new version cannot forget its predecessor's.
         const QStringList fixtures =
             QDir(qEnvironmentVariable("QUORVANE_TEST_DATA")).entryList({QStringLiteral("store-v*.sqlite")});
@@ -176,6 +188,7 @@ private slots:
         QFETCH(int, version);
         QFETCH(InfoState, profile);
         QFETCH(int, theme);
+        QFETCH(QStringList, keptQuestions);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("default.sqlite"));
         QVERIFY(QFile::copy(qEnvironmentVariable("QUORVANE_TEST_DATA") +
@@ -189,9 +202,8 @@ private slots:
                                        QStringLiteral("models/gemini-1.5-pro-latest"),
                                        QDateTime(QDate(2025, 10, 2), QTime(9, 15), Qt::UTC)};
         KeptConversation conversation;
-        conversation.id = 1;
         conversation.title = QStringLiteral("How much rent?");
-        conversation.createdAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+        conversation.createdAt = QDateTime(QDate(2026, 3, 5), QTime(8, 0), Qt::UTC);
         conversation.updatedAt = conversation.createdAt.addSecs(90);
         conversation.sentOfferIds = {QStringLiteral("d-7")};
         KeptExchange exchange;
@@ -199,6 +211,7 @@ private slots:
         exchange.reply = QStringLiteral("**900** a month.");
         exchange.offerId = QStringLiteral("d-7");
         exchange.offerText = QStringLiteral("{id: d-7}");
+        exchange.offerLogo = QStringLiteral("deposit:iVBORw0KGgo=");
         exchange.message = QStringLiteral("{id: d-7} How much rent?");
         conversation.exchanges = {exchange, exchange};
         {
@@ -215,13 +228,25 @@ private slots:
                 QVERIFY(!store.get(CollectionLayout::assistantModelChoice(), 0));
             store.put(CollectionLayout::assistantModelChoice(), choice.toStored());
             ConversationStore conversations(store);
-            QVERIFY(!conversations.loadLatest().conversation);
-            QCOMPARE(conversations.newId(), 1);
+            const auto before = conversations.loadLatest();
+            QCOMPARE(before.setAside, 0);
+            QCOMPARE(before.conversation.has_value(), !keptQuestions.isEmpty());
+            if (before.conversation) {
+                QStringList questions;
+                for (const KeptExchange &e : before.conversation->exchanges) {
+                    questions << e.question;
+                    QVERIFY(e.offerLogo.isEmpty()); // kept before logos were: the generic mark
+                }
+                QCOMPARE(questions, keptQuestions);
+                QCOMPARE(before.conversation->exchanges.first().offerId, QStringLiteral("c-12"));
+            }
+            conversation.id = conversations.newId();
+            QCOMPARE(conversation.id, keptQuestions.isEmpty() ? 1 : 2);
             conversations.save(conversation);
         }
         StoreService again;
         again.initialize(dir.path());
-        const auto loaded = ConversationStore(again).loadLatest();
+        const auto loaded = ConversationStore(again).load(conversation.id);
         QCOMPARE(loaded.setAside, 0);
         QVERIFY(loaded.conversation);
         QCOMPARE(loaded.conversation->exchanges, conversation.exchanges);

@@ -14,6 +14,7 @@
 #include "navigation/router.h"
 #include "offers/carousel_selection.h"
 #include "offers/deposit_notifier.h"
+#include "offers/offer_logo_cache.h"
 #include "profile/info_notifier.h"
 #include "profile_builder.h"
 #include "test_app.h"
@@ -989,8 +990,8 @@ private slots:
     }
 
     // The question that carried the shown offer says so (a screen reader hears "with offer X");
-    // the next question, which goes without it, does not; after a restart the mark is back. The
-    // offers sent are the conversation's own.
+    // the next question, which goes without it, does not; after a restart the mark is back, with
+    // the offer's logo. The offers sent are the conversation's own.
     void questionShowsItsOffer() {
         QVERIFY(open(checkingProfile));
         QVERIFY(!askInTurn({QStringLiteral("Is this good?"), QStringLiteral("And rent?")}).isEmpty());
@@ -1010,6 +1011,12 @@ private slots:
         QVERIFY(signInToLocalBackend(m_app->services(), m_backend));
         QVERIFY(open(checkingProfile));
         QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+        // With the offer's own logo, as its card shows it: the logo was kept with the question.
+        QQuickItem *logo = ui::findByName(m_window->contentItem(), mark)->childItems().value(0);
+        QVERIFY(logo);
+        QCOMPARE(logo->property("source").toUrl().toString(),
+                 OfferLogoCache::instance().sourceFor(OfferLogoCache::Kind::Deposit, offer->imageExternalUrl));
+        QTRY_VERIFY(logo->isVisible()); // decoded, so the generic icon gives way
 
         // A new conversation is a new chat: the offer goes again with its first question.
         QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("New conversation"))));
