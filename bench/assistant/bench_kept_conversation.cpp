@@ -6,9 +6,12 @@
 //      store's write of it, one new exchange each time (median; target: at most 20 ms);
 //   3. reading the list of kept conversations, which follows each save, with 1 and with 200
 //      conversations kept (median).
-// Prints one line per figure. Run from the build tree: bench/bench_kept_conversation [short]
+// Prints one line per figure. Run from the build tree: bench/bench_kept_conversation [short] [offers]
+// ("offers": every question carries an offer of its own, with its logo, the most a conversation
+// can carry: an offer goes with a conversation's questions at most once).
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
+#include "assistant/conversation_list_model.h"
 #include "assistant/conversation_store.h"
 #include "backend_sign_in.h"
 #include "local_backend.h"
@@ -16,7 +19,9 @@
 #include "test_app.h"
 #include "ui_helpers.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -30,6 +35,20 @@ namespace {
 constexpr int kExchanges = 200;
 int kReplyChars = 10000; // 200 replies: about 2 MB; "short" on the command line: 200
 constexpr int kRuns = 7;
+bool withOffers = false;
+
+// A logo as the backend sends one: a data URL of a small PNG (about 1 kB, as the catalogue's).
+QString logoText(int n) {
+    QImage image(36, 36, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + n) % 256, (y * 5 + n * 3) % 256, (x * y + n) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
 
 const InfoState profile = [] {
     InfoState s;
@@ -58,6 +77,14 @@ KeptExchange exchange(int n) {
     e.question = QStringLiteral("Question number %1 about my spending?").arg(n);
     e.reply = reply(n);
     e.message = e.question;
+    if (withOffers) {
+        e.offerId = QStringLiteral("d-%1").arg(n);
+        e.offerText = QStringLiteral("{id: d-%1, bankName: Bank %1, offerAPY: 4.5, offerName: Offer %1, "
+                                     "website: https://bank%1.example, minimumDeposit: 100.0}")
+                          .arg(n);
+        e.offerLogo = ConversationListModel::offerLogoReference(false, logoText(n));
+        e.message = e.offerText + u'\n' + e.question;
+    }
     return e;
 }
 
@@ -68,8 +95,11 @@ KeptConversation longConversation() {
     c.createdAt = QDateTime::currentDateTimeUtc();
     c.updatedAt = c.createdAt;
     c.profileDigest = ConversationNotifier::primingDigest(profile);
-    for (int i = 0; i < kExchanges; ++i)
+    for (int i = 0; i < kExchanges; ++i) {
         c.exchanges << exchange(i);
+        if (!c.exchanges.last().offerId.isEmpty())
+            c.sentOfferIds << c.exchanges.last().offerId;
+    }
     return c;
 }
 
@@ -112,6 +142,7 @@ int main(int argc, char **argv) {
     // the cost of laying out the long Markdown ones on screen.
     if (application.arguments().contains(QStringLiteral("short")))
         kReplyChars = 200;
+    withOffers = application.arguments().contains(QStringLiteral("offers"));
     LocalBackend backend;
     if (!backend.start())
         return 1;
@@ -124,7 +155,8 @@ int main(int argc, char **argv) {
     const KeptConversation conversation = longConversation();
     qint64 bytes = 0;
     for (const KeptExchange &e : conversation.exchanges)
-        bytes += e.reply->toUtf8().size() + e.question.toUtf8().size();
+        bytes += e.reply->toUtf8().size() + e.question.toUtf8().size() + e.offerText.toUtf8().size() +
+                 e.offerLogo.toUtf8().size();
     ConversationStore(kept.services().store()).save(conversation);
 
     // 1. Opening the insights screen.
