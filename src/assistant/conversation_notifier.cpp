@@ -119,6 +119,7 @@ void ConversationNotifier::showOffers() {
         marks.insert(it.key(), {ConversationListModel::offerName(it->textForm),
                                 ConversationListModel::offerLogoSource(it->logo)});
     m_entries->setOfferMarks(marks);
+    emit offerToAttachChanged(); // the offers sent may have changed
 }
 
 void ConversationNotifier::refreshList() {
@@ -368,11 +369,33 @@ QString ConversationNotifier::saveFailedNotice() {
 void ConversationNotifier::sendMessage(const QString &question) {
     if (!m_chat)
         return;
-    const std::optional<OfferForAssistant> offer = m_activeOffer ? m_activeOffer() : std::nullopt;
+    std::optional<OfferForAssistant> offer = m_activeOffer ? m_activeOffer() : std::nullopt;
+    if (offer && offer->id == m_leftOutOfferId)
+        offer.reset();
+    m_leftOutOfferId.clear();
     Conversation next = m_state;
     next.append(ConversationEntry::user(question));
     publish(std::move(next));
     send({m_state.size() - 1, question, offer});
+}
+
+QString ConversationNotifier::offerToAttach() const {
+    const std::optional<OfferForAssistant> offer = m_activeOffer ? m_activeOffer() : std::nullopt;
+    if (!offer || m_sentOfferIds.contains(offer->id) || offer->id == m_leftOutOfferId)
+        return {};
+    return ConversationListModel::offerName(offer->textForm);
+}
+
+void ConversationNotifier::leaveOutOffer() {
+    const std::optional<OfferForAssistant> offer = m_activeOffer ? m_activeOffer() : std::nullopt;
+    if (!offer)
+        return;
+    m_leftOutOfferId = offer->id;
+    emit offerToAttachChanged();
+}
+
+void ConversationNotifier::shownOfferChanged() {
+    emit offerToAttachChanged();
 }
 
 void ConversationNotifier::send(Exchange exchange, const std::optional<QString> &fixedMessage) {
@@ -425,8 +448,10 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
     m_listening << connect(stream, &GeminiStream::finished, this, [this] {
         const std::optional<OfferForAssistant> offer = m_exchange.offer;
         cancelListening();
-        if (offer)
+        if (offer) {
             m_sentOfferIds.insert(offer->id);
+            emit offerToAttachChanged();
+        }
         save();
         emit replyEnded(true);
     });

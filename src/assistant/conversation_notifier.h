@@ -67,6 +67,9 @@ class ConversationNotifier : public QObject {
     // The kept conversations, the one continued last first (roles: conversationId, title,
     // dateText, current).
     Q_PROPERTY(ConversationSummaryModel *conversations READ conversations CONSTANT)
+    // The name of the offer the next question will carry as things stand (the shown offer, not yet
+    // sent in this conversation nor left out of the next question); empty: none.
+    Q_PROPERTY(QString offerToAttach READ offerToAttach NOTIFY offerToAttachChanged)
 public:
     // Returns the offer selected in the insights carousel, if any; read once per question.
     using ActiveOfferSource = std::function<std::optional<OfferForAssistant>()>;
@@ -90,6 +93,12 @@ public:
     // that offer goes out) on the chat; the reply grows the entry after the question. Does not
     // wait for the reply; a failed reply keeps what had arrived and is marked with the failure.
     Q_INVOKABLE void sendMessage(const QString &question);
+    [[nodiscard]] QString offerToAttach() const;
+    // Leaves the offer offerToAttach names out of the next question only: it goes with a later
+    // question as it would have gone with this one.
+    Q_INVOKABLE void leaveOutOffer();
+    // The offer shown may have changed (the carousel turned, its offers arrived).
+    Q_INVOKABLE void shownOfferChanged();
     // Ends the reply being listened to: what arrived stays, marked as stopped, and the exchange is
     // not recorded in the chat's history. Nothing happens when no reply is listened to.
     Q_INVOKABLE void stop();
@@ -164,6 +173,7 @@ signals:
     void replyEnded(bool completed);
     void replyingChanged();
     void canChangeLastChanged();
+    void offerToAttachChanged();
 
 private:
     struct Exchange {
@@ -214,6 +224,7 @@ private:
     GeminiChat *m_chat = nullptr;
     QList<QMetaObject::Connection> m_listening; // the reply stream of the last question
     QSet<QString> m_sentOfferIds;               // only grows; survives priming
+    QString m_leftOutOfferId;                   // left out of the next question
     QPointer<GeminiStream> m_stream;            // the stream listened to
     Exchange m_exchange;                        // the exchange listened to
     QHash<qsizetype, Exchange> m_failed;        // failed exchanges by question position

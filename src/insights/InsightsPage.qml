@@ -20,11 +20,17 @@ Page {
         // Readable widths on a wide window, centred: the offers as wide as a list (1,200), the
         // chat as a column of text (840).
         Loader {
+            id: offerStrip
             Layout.fillWidth: true
             Layout.maximumWidth: 1200
             Layout.alignment: Qt.AlignHCenter
             source: Profile.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
                                                                : "InsightPageDepositSection.qml"
+        }
+        // The assistant names the offer its next question will carry.
+        Connections {
+            target: offerStrip.item as OfferStrip
+            function onShownOfferChanged() { Assistant.shownOfferChanged() }
         }
         InsightPageChatSection {
             Layout.fillWidth: true

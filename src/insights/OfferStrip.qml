@@ -27,11 +27,23 @@ FocusScope {
     readonly property bool held: hover.hovered || root.activeFocus
                                  || (Overlay.overlay !== null && Overlay.overlay.visibleChildren.length > 0)
 
+    // The offer shown may be another one: the strip turned, or its offers changed.
+    signal shownOfferChanged()
+
     implicitHeight: offers.stripHeight(width, Window.width, Screen.devicePixelRatio)
     activeFocusOnTab: true
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Offers")
     Accessible.description: qsTr("Left and Right show the previous and next offer")
+
+    Connections {
+        target: root.selection
+        function onValueChanged() { root.shownOfferChanged() }
+    }
+    Connections {
+        target: root.feed
+        function onStateChanged() { root.shownOfferChanged() }
+    }
 
     OfferCarousel {
         id: offers

@@ -1025,6 +1025,35 @@ private slots:
         QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
     }
 
+    // Before a question, a line names the offer it will carry. Leaving the offer out sends that
+    // question without it (no offer in the request, no mark); the next question carries it, as it
+    // would have carried it without a question before, and the line goes.
+    void offerLeftOutOfOneQuestion() {
+        QVERIFY(open(checkingProfile));
+        container().autoPlayProvider()->stop();
+        QVERIFY(QTest::qWaitFor([this] { return container().depositProvider()->state().isData(); }, 15000));
+        const auto offer = selectedOffer(container().depositProvider()->state(),
+                                         container().selectedDepositOfferIndex()->value());
+        QVERIFY(offer);
+        const QString attached = offer->offerName + QStringLiteral(" will be attached");
+        QVERIFY(ui::waitForName(m_window, attached));
+        QVERIFY(ui::press(ui::waitForName(m_window, QStringLiteral("Leave out ") + offer->offerName)));
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), attached));
+
+        const QString offerLine = QStringLiteral("This is an offer you can know about");
+        const QString mark = QStringLiteral("with offer ") + offer->offerName;
+        const QJsonObject without = askInTurn({QStringLiteral("Without the offer?")});
+        QVERIFY(!without.isEmpty());
+        QVERIFY(!QJsonDocument(without).toJson().contains(offerLine.toUtf8()));
+        QVERIFY(ui::findAllByName(m_window->contentItem(), mark).isEmpty());
+        QVERIFY(ui::waitForName(m_window, attached)); // left out of that question only
+
+        const QJsonObject with = askInTurn({QStringLiteral("And now?")});
+        QVERIFY(QJsonDocument(with).toJson().contains(offerLine.toUtf8()));
+        QTRY_COMPARE(ui::findAllByName(m_window->contentItem(), mark).size(), 1);
+        QTRY_VERIFY(!ui::findByName(m_window->contentItem(), attached)); // sent: it goes no more
+    }
+
     // The strip holds still while the pointer is over it, and "Pause offers" stops the autoplay
     // for good (the control then goes: there is no play control).
     void stripHoldsAndPauses() {
