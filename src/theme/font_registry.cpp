@@ -42,6 +42,15 @@ const QHash<QString, IconGlyph> &iconTable() {
         {QStringLiteral("close"), {0xe5cd}},
         {QStringLiteral("check"), {0xe5ca}},
         {QStringLiteral("expand_more"), {0xe5cf}},
+        {QStringLiteral("add_comment"), {0xe266}},
+        {QStringLiteral("delete"), {0xe872}},
+        {QStringLiteral("download"), {0xf090}},
+        {QStringLiteral("forum"), {0xe0bf}},
+        {QStringLiteral("keyboard_arrow_down"), {0xe313}},
+        {QStringLiteral("keyboard_arrow_up"), {0xe316}},
+        {QStringLiteral("local_offer"), {0xe54e}},
+        {QStringLiteral("pause"), {0xe034}},
+        {QStringLiteral("search"), {0xe8b6}},
     };
     return table;
 }

@@ -9,7 +9,9 @@
 #include "theme/theme_data.h"
 #include "ui/material_icon.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -22,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -292,6 +295,28 @@ private slots:
         QVERIFY(fonts.icon(QStringLiteral("nonsense")).isEmpty());
         if (QFile::exists(QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")))
             QCOMPARE(FontRegistry::emojiFamily(), QStringLiteral("Noto Color Emoji"));
+    }
+
+    // Every icon a screen names in its QML is in the table: an unknown name draws nothing.
+    void everyIconTheScreensNameIsKnown() {
+        static const QRegularExpression named(
+            QStringLiteral(R"re((?:\bname|iconName|activeIconName|leadingIcon|backIcon)\s*:\s*"([a-z0-9_]+)")re"));
+        int files = 0;
+        QStringList unknown;
+        for (QDirIterator it(QStringLiteral(":/Quorvane"), {QStringLiteral("*.qml")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            for (auto match = named.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+                const QString icon = match.next().captured(1);
+                if (!FontRegistry::iconGlyph(icon))
+                    unknown << QFileInfo(file).fileName() + u':' + icon;
+            }
+        }
+        QVERIFY(files > 50);
+        QCOMPARE(unknown, QStringList());
     }
 
     // Filled icons paint their glyph; the stroked outline of the gear paints a ring of it.
