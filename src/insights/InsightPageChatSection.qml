@@ -202,8 +202,8 @@ ColumnLayout {
         QvIconButton {
             iconName: "close"
             iconSize: 18
+            // No tool tip: its text would show the offer's name as rich text.
             text: qsTr("Leave out %1").arg(Assistant.offerToAttach)
-            showsToolTip: true
             onClicked: Assistant.leaveOutOffer()
         }
     }
