@@ -25,6 +25,9 @@ Item {
     required property real maxBubbleWidth
 
     readonly property real iconSpace: fromUser ? 0 : 18 + 4
+    // Widest a bubble is drawn: the window's share, but never past the conversation's column,
+    // which keeps a readable width on a wide window.
+    readonly property real widest: Math.max(0, Math.min(maxBubbleWidth, width - iconSpace))
     readonly property bool hasNote: note !== ""
     readonly property bool hasOffer: fromUser && offerName !== ""
     // Where the bubble, the offer that went with a question and the note under it end.
@@ -39,7 +42,7 @@ Item {
         visible: root.hasNote
         x: root.fromUser ? root.width - width : root.iconSpace
         y: root.fromUser ? (root.hasOffer ? offerMark.y + offerMark.height : bubble.height) + 4 : 0
-        width: Math.min(implicitWidth, root.maxBubbleWidth)
+        width: Math.min(implicitWidth, root.widest)
         text: root.note
         wrapMode: Text.Wrap
         Accessible.role: Accessible.StaticText
@@ -81,7 +84,7 @@ Item {
             x: 8
             y: 8
             text: root.text
-            maxWidth: root.maxBubbleWidth - 16
+            maxWidth: root.widest - 16
             color: root.fromUser ? Theme.current.onSurfaceVariant : Theme.current.onPrimaryContainer
         }
     }
@@ -119,7 +122,7 @@ Item {
             visible: !offerLogo.visible
         }
         QvSmallText {
-            width: Math.min(implicitWidth, root.maxBubbleWidth - 20)
+            width: Math.min(implicitWidth, root.widest - 20)
             text: root.offerName
             elide: Text.ElideRight
             Accessible.ignored: true

@@ -345,6 +345,37 @@ private slots:
             ui::accessibleName(replies().last()).contains(QString::fromUtf8("I 😄 and :smile: stays.")));
     }
 
+    // A reply of long lines fills its bubble, and the bubble stays inside the conversation's
+    // column: at most 75 % of the window, and never past the column a wide window centres.
+    void replyBubbleStaysInTheColumn_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("small window: the window's share") << 720;
+        QTest::newRow("column narrower than the share") << 1200;
+        QTest::newRow("wide window") << 2560;
+    }
+    void replyBubbleStaysInTheColumn() {
+        QFETCH(int, windowWidth);
+        QVERIFY(m_backend.control({{"geminiReply", QStringLiteral("Your spending. ").repeated(60)}}));
+        QVERIFY(open(checkingProfile));
+        m_window->resize(windowWidth, 800);
+        QTRY_COMPARE(m_window->width(), windowWidth);
+        typeAndSend(QStringLiteral("Long lines"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        QQuickItem *column = ui::findByName(m_window->contentItem(), QStringLiteral("Conversation"));
+        QVERIFY(column);
+        QQuickItem *bubble = replies().last();
+        const QRectF box = bubble->mapRectToItem(column, QRectF(0, 0, bubble->width(), bubble->height()));
+        QVERIFY2(box.left() >= 0 && box.right() <= column->width() + 0.5,
+                 qPrintable(QStringLiteral("bubble %1..%2 in a column %3 wide")
+                                .arg(box.left()).arg(box.right()).arg(column->width())));
+        QVERIFY(bubble->width() <= windowWidth * 0.75 + 0.5);
+        // The text is as wide as the bubble lets it be, not clipped by it.
+        QVERIFY(view->width() <= bubble->width() - 16 + 0.5);
+        QVERIFY(view->width() >= bubble->width() - 16 - 0.5);
+    }
+
     // A long paragraph is shown in pieces. A drag that starts sideways in one piece and ends in
     // the next selects across them; Copy then puts the text between on the clipboard, as one
     // paragraph without Markdown syntax.
