@@ -46,6 +46,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -356,11 +357,15 @@ int pagesAsTheListGrows(int count) {
         if (landed < 0)
             landed = clock.nsecsElapsed();
     });
-    const QList<int> marks{100, 250, 500, 1000, 2000};
-    qsizetype nextMark = 0;
-    out << "offers loaded | window thread CPU, ask to frame | rows to frame\n";
+    // One page's figures are noisy on a busy machine: each mark reports the median of the five
+    // pages that bring the list to it.
+    struct Page {
+        int loaded = 0;
+        double cpuMs = 0;
+        double wallMs = 0;
+    };
+    QList<Page> pages;
     while (!screen.feed()->exhausted()) {
-        const int before = list->count();
         landed = -1;
         QSignalSpy frames(screen.window, &QQuickWindow::frameSwapped);
         const qint64 cpu = threadCpuNs();
@@ -374,12 +379,24 @@ int pagesAsTheListGrows(int count) {
         const qint64 used = threadCpuNs() - cpu;
         if (!screen.settle())
             return 1;
-        if (nextMark < marks.size() && list->count() >= marks[nextMark] && landed >= 0) {
-            out << list->count() << " (" << before << " before) | " << double(used) / 1e6 << " ms | "
-                << double(frameAt - landed) / 1e6 << " ms\n";
-            while (nextMark < marks.size() && list->count() >= marks[nextMark])
-                ++nextMark;
+        if (landed >= 0)
+            pages.append({list->count(), double(used) / 1e6, double(frameAt - landed) / 1e6});
+    }
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+    };
+    out << "offers loaded | window thread CPU, ask to frame | rows to frame (medians of 5 pages)\n";
+    for (const int mark : {100, 250, 500, 1000, 2000}) {
+        const auto reached = std::find_if(pages.begin(), pages.end(), [&](const Page &p) { return p.loaded >= mark; });
+        if (reached == pages.end())
+            break;
+        QList<double> cpu, wall; // the page reaching the mark and the four before it
+        for (auto p = std::max(pages.begin(), reached - 4); p <= reached; ++p) {
+            cpu.append(p->cpuMs);
+            wall.append(p->wallMs);
         }
+        out << reached->loaded << " | " << median(cpu) << " ms | " << median(wall) << " ms\n";
     }
     QTest::qWait(200);
     const double all = residentMiB();

@@ -3,11 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QImage>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -178,9 +180,10 @@ void BarChartItem::setBars(BarChartModel *model) {
         connect(m_model, &QAbstractItemModel::modelReset, this, &BarChartItem::follow);
         connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { follow(); });
         connect(m_model, &QAbstractItemModel::dataChanged, this, &BarChartItem::follow);
-        connect(m_model, &QAbstractItemModel::rowsInserted, this, &BarChartItem::follow);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &BarChartItem::appended);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BarChartItem::follow);
-        connect(m_model, &BarChartModel::rowChanged, this, &BarChartItem::follow);
+        // The row moved: the bars keep their looks.
+        connect(m_model, &BarChartModel::rowChanged, this, [this] { update(); });
         follow();
     }
     emit barsChanged();
@@ -206,11 +209,26 @@ qreal BarChartItem::progress() const {
     return m_clock.isValid() ? std::min<qreal>(1, qreal(m_clock.elapsed()) / animationMs) : 1;
 }
 
-BarChartItem::Look BarChartItem::shown(qsizetype index) const {
+BarChartItem::Look BarChartItem::shown(qsizetype index, qreal t) const {
     const BarChartModel::Bar &to = m_model->bars().at(index);
-    if (index >= m_from.size())
+    if (index >= m_from.size() || t >= 1)
         return {to.y, to.height, to.color};
-    return between(m_from.at(index), {to.y, to.height, to.color}, progress());
+    return between(m_from.at(index), {to.y, to.height, to.color}, t);
+}
+
+// Bars added at the end appear as they are; the others go on as they were.
+void BarChartItem::appended(const QModelIndex &, int first, int last) {
+    if (!m_model || m_from.size() != first || m_lastTargets.size() != first) {
+        follow();
+        return;
+    }
+    const QList<BarChartModel::Bar> &bars = m_model->bars();
+    for (qsizetype i = first; i <= last && i < bars.size(); ++i) {
+        const Look look{bars.at(i).y, bars.at(i).height, bars.at(i).color};
+        m_from.append(look);
+        m_lastTargets.append(look);
+    }
+    update();
 }
 
 // The model changed: every bar starts from where it is drawn now towards its new look; bars
@@ -243,16 +261,67 @@ void BarChartItem::follow() {
     update();
 }
 
-void BarChartItem::paint(QPainter *painter) {
-    if (!m_model)
+namespace {
+// A premultiplied pixel times `factor` / 255.
+QRgb scaled(QRgb pixel, uint factor) {
+    const auto times = [factor](int channel) { return (uint(channel) * factor + 127) / 255; };
+    return qRgba(times(qRed(pixel)), times(qGreen(pixel)), times(qBlue(pixel)), times(qAlpha(pixel)));
+}
+
+// Fills `rect` (device pixels, clipped to the image) of a premultiplied ARGB32 image with
+// `color`, blended over what is there.
+void fillPixels(QImage &image, QRect rect, const QColor &color) {
+    rect &= image.rect();
+    if (rect.isEmpty() || color.alpha() == 0)
         return;
+    const QRgb source = qPremultiply(color.rgba());
+    const uint alpha = qAlpha(source);
+    uchar *const bits = image.bits(); // once: each call checks whether the image is shared
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride) + rect.left();
+        if (alpha == 255) {
+            std::fill_n(line, rect.width(), source);
+            continue;
+        }
+        for (int x = 0; x < rect.width(); ++x)
+            line[x] = source + scaled(line[x], 255 - alpha);
+    }
+}
+} // namespace
+
+// The bars are filled into an image of the item's size in device pixels, then drawn in one
+// pass: a chart of thousands of bars narrower than a pixel costs what its area costs, not a
+// fill call per bar and per line.
+void BarChartItem::paint(QPainter *painter) {
+    if (!m_model || !painter->device())
+        return;
+    const QSize size(painter->device()->width(), painter->device()->height());
+    if (size.isEmpty())
+        return;
+    if (m_canvas.size() != size)
+        m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_canvas.fill(Qt::transparent);
+    const QTransform toDevice = painter->transform();
     const QList<BarChartModel::Bar> &bars = m_model->bars();
+    const qreal t = progress();
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const BarChartModel::Bar &bar = bars.at(i);
-        const Look look = shown(i);
-        if (look.height > 0 && bar.width > 0)
-            painter->fillRect(QRectF(bar.x, look.y, bar.width, look.height), look.color);
+        const Look look = shown(i, t);
+        if (look.height <= 0 || bar.width <= 0)
+            continue;
+        const QRectF area = toDevice.mapRect(QRectF(bar.x, look.y, bar.width, look.height));
+        fillPixels(m_canvas,
+                   QRect(QPoint(qRound(area.left()), qRound(area.top())),
+                         QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1)),
+                   look.color);
     }
+    painter->save();
+    painter->resetTransform();
+    // The item's own fill (transparent) is under it: the canvas replaces it, a plain copy.
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(0, 0), m_canvas);
+    painter->restore();
 }
 
 int BarChartItem::accessibleBarCount() const {
@@ -269,7 +338,7 @@ QRectF BarChartItem::barRect(int index) const {
     if (!m_model || index < 0 || index >= m_model->bars().size())
         return {};
     const BarChartModel::Bar &bar = m_model->bars().at(index);
-    const Look look = shown(index);
+    const Look look = shown(index, progress());
     return {bar.x, look.y, bar.width, look.height};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -54,7 +55,9 @@ private:
         QColor color;
     };
     void follow();
-    [[nodiscard]] Look shown(qsizetype index) const;
+    void appended(const QModelIndex &parent, int first, int last);
+    // Bar `index` as drawn `t` of the way (0 to 1) through the running move.
+    [[nodiscard]] Look shown(qsizetype index, qreal t) const;
     // The look `t` of the way (0 to 1) from `from` to `to`.
     [[nodiscard]] static Look between(const Look &from, const Look &to, qreal t);
     [[nodiscard]] qreal progress() const;
@@ -64,5 +67,6 @@ private:
     QList<Look> m_lastTargets; // where each bar was going when the model last changed
     QElapsedTimer m_clock;
     QTimer m_frames;
+    QImage m_canvas; // what paint() fills, kept for the next paint
     int m_current = -1;
 };
