@@ -303,14 +303,22 @@ void BarChartItem::paint(QPainter *painter) {
         m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_canvas.fill(Qt::transparent);
     const QTransform toDevice = painter->transform();
+    const bool scales = toDevice.type() <= QTransform::TxScale;
     const QList<BarChartModel::Bar> &bars = m_model->bars();
     const qreal t = progress();
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const BarChartModel::Bar &bar = bars.at(i);
+        // A bar narrower than a pixel covers no pixel column once rounded: nothing to fill.
+        const int left = scales ? qRound(bar.x * toDevice.m11() + toDevice.dx()) : 0;
+        const int right = scales ? qRound((bar.x + bar.width) * toDevice.m11() + toDevice.dx()) : 1;
+        if (right <= left)
+            continue;
         const Look look = shown(i, t);
         if (look.height <= 0 || bar.width <= 0)
             continue;
-        const QRectF area = toDevice.mapRect(QRectF(bar.x, look.y, bar.width, look.height));
+        const QRectF area = scales ? QRectF(left, look.y * toDevice.m22() + toDevice.dy(), right - left,
+                                            look.height * toDevice.m22())
+                                   : toDevice.mapRect(QRectF(bar.x, look.y, bar.width, look.height));
         fillPixels(m_canvas,
                    QRect(QPoint(qRound(area.left()), qRound(area.top())),
                          QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1)),

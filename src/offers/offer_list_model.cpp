@@ -70,8 +70,17 @@ void OfferListModel::setFetchMoreDebounce(int ms) {
 void OfferListModel::setRows(const QList<OfferCardData> &all) {
     const qsizetype size = m_limit >= 0 ? std::min<qsizetype>(all.size(), m_limit) : all.size();
     const qsizetype old = m_rows.size();
-    const auto sameOffer = [](const OfferCardData &a, const OfferCardData &b) { return sameText(a.id, b.id); };
-    if (size < old || !std::equal(m_rows.begin(), m_rows.end(), all.begin(), sameOffer)) {
+    // One pass over the rows shown: the same offers in the same places (otherwise a reset), and
+    // which of them show something new.
+    QList<qsizetype> changed;
+    bool keepsOffers = size >= old;
+    for (qsizetype i = 0; keepsOffers && i < old; ++i) {
+        if (sameCard(m_rows.at(i), all.at(i)))
+            continue;
+        keepsOffers = sameText(m_rows.at(i).id, all.at(i).id);
+        changed.append(i);
+    }
+    if (!keepsOffers) {
         beginResetModel();
         // A copy of its own: appending to `all` later never copies what this model holds.
         m_rows = QList<OfferCardData>(all.begin(), all.begin() + size);
@@ -79,13 +88,8 @@ void OfferListModel::setRows(const QList<OfferCardData> &all) {
         emit countChanged();
         return;
     }
-    QList<qsizetype> changed;
-    for (qsizetype i = 0; i < old; ++i) {
-        if (!sameCard(m_rows.at(i), all.at(i))) {
-            m_rows[i] = all.at(i);
-            changed.append(i);
-        }
-    }
+    for (const qsizetype i : changed)
+        m_rows[i] = all.at(i);
     if (size > old) {
         beginInsertRows({}, int(old), int(size - 1));
         for (qsizetype i = old; i < size; ++i)
