@@ -261,68 +261,58 @@ void BarChartItem::follow() {
     update();
 }
 
-namespace {
-// A premultiplied pixel times `factor` / 255.
-QRgb scaled(QRgb pixel, uint factor) {
-    const auto times = [factor](int channel) { return (uint(channel) * factor + 127) / 255; };
-    return qRgba(times(qRed(pixel)), times(qGreen(pixel)), times(qBlue(pixel)), times(qAlpha(pixel)));
-}
-
-// Fills `rect` (device pixels, clipped to the image) of a premultiplied ARGB32 image with
-// `color`, blended over what is there.
-void fillPixels(QImage &image, QRect rect, const QColor &color) {
-    rect &= image.rect();
-    if (rect.isEmpty() || color.alpha() == 0)
-        return;
-    const QRgb source = qPremultiply(color.rgba());
-    const uint alpha = qAlpha(source);
-    uchar *const bits = image.bits(); // once: each call checks whether the image is shared
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride) + rect.left();
-        if (alpha == 255) {
-            std::fill_n(line, rect.width(), source);
-            continue;
-        }
-        for (int x = 0; x < rect.width(); ++x)
-            line[x] = source + scaled(line[x], 255 - alpha);
-    }
-}
-} // namespace
-
-// The bars are filled into an image of the item's size in device pixels, then drawn in one
-// pass: a chart of thousands of bars narrower than a pixel costs what its area costs, not a
-// fill call per bar and per line.
+// Rounded to whole device pixels, two bars never share a pixel column (the gap between them is
+// never negative), so the chart is one span per column: paint() gathers the spans, then fills the
+// image row by row. A chart of thousands of bars narrower than a pixel costs what its area costs,
+// not a fill call per bar and per line.
 void BarChartItem::paint(QPainter *painter) {
     if (!m_model || !painter->device())
         return;
-    const QSize size(painter->device()->width(), painter->device()->height());
-    if (size.isEmpty())
-        return;
-    if (m_canvas.size() != size)
-        m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_canvas.fill(Qt::transparent);
-    const QTransform toDevice = painter->transform();
-    const bool scales = toDevice.type() <= QTransform::TxScale;
     const QList<BarChartModel::Bar> &bars = m_model->bars();
     const qreal t = progress();
+    const QTransform toDevice = painter->transform();
+    if (toDevice.type() > QTransform::TxScale) { // turned or sheared: bar by bar
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            const Look look = shown(i, t);
+            if (look.height > 0 && bars.at(i).width > 0)
+                painter->fillRect(QRectF(bars.at(i).x, look.y, bars.at(i).width, look.height), look.color);
+        }
+        return;
+    }
+    const int width = painter->device()->width();
+    const int height = painter->device()->height();
+    if (width <= 0 || height <= 0)
+        return;
+    m_columns.fill(Column{}, width);
+    int from = height, to = 0; // the rows any bar covers
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const BarChartModel::Bar &bar = bars.at(i);
-        // A bar narrower than a pixel covers no pixel column once rounded: nothing to fill.
-        const int left = scales ? qRound(bar.x * toDevice.m11() + toDevice.dx()) : 0;
-        const int right = scales ? qRound((bar.x + bar.width) * toDevice.m11() + toDevice.dx()) : 1;
-        if (right <= left)
+        const int left = std::max(0, qRound(bar.x * toDevice.m11() + toDevice.dx()));
+        const int right = std::min(width, qRound((bar.x + bar.width) * toDevice.m11() + toDevice.dx()));
+        if (right <= left) // narrower than a pixel and covering no pixel's centre
             continue;
         const Look look = shown(i, t);
-        if (look.height <= 0 || bar.width <= 0)
+        const int top = std::max(0, qRound(look.y * toDevice.m22() + toDevice.dy()));
+        const int bottom = std::min(height, qRound((look.y + look.height) * toDevice.m22() + toDevice.dy()));
+        if (bottom <= top || look.color.alpha() == 0)
             continue;
-        const QRectF area = scales ? QRectF(left, look.y * toDevice.m22() + toDevice.dy(), right - left,
-                                            look.height * toDevice.m22())
-                                   : toDevice.mapRect(QRectF(bar.x, look.y, bar.width, look.height));
-        fillPixels(m_canvas,
-                   QRect(QPoint(qRound(area.left()), qRound(area.top())),
-                         QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1)),
-                   look.color);
+        std::fill(m_columns.begin() + left, m_columns.begin() + right, Column{top, bottom, qPremultiply(look.color.rgba())});
+        from = std::min(from, top);
+        to = std::max(to, bottom);
+    }
+    if (m_canvas.size() != QSize(width, height))
+        m_canvas = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    uchar *const bits = m_canvas.bits(); // once: each call checks whether the image is shared
+    const qsizetype stride = m_canvas.bytesPerLine();
+    const Column *columns = m_columns.constData();
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        if (y < from || y >= to) {
+            std::fill_n(line, width, QRgb(0));
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+            line[x] = y >= columns[x].top && y < columns[x].bottom ? columns[x].color : 0;
     }
     painter->save();
     painter->resetTransform();

@@ -67,6 +67,13 @@ private:
     QList<Look> m_lastTargets; // where each bar was going when the model last changed
     QElapsedTimer m_clock;
     QTimer m_frames;
-    QImage m_canvas; // what paint() fills, kept for the next paint
+    // One pixel column of the chart: rows top to bottom (exclusive) in a premultiplied colour.
+    struct Column {
+        int top = 0;
+        int bottom = 0;
+        QRgb color = 0;
+    };
+    QList<Column> m_columns; // paint()'s spans, kept for the next paint
+    QImage m_canvas;         // what paint() fills, kept for the next paint
     int m_current = -1;
 };
