@@ -311,8 +311,11 @@ void BarChartItem::paint(QPainter *painter) {
             std::fill_n(line, width, QRgb(0));
             continue;
         }
+        // Without branches: y is inside [top, bottom) exactly when y - top, taken unsigned, is
+        // below bottom - top.
         for (int x = 0; x < width; ++x)
-            line[x] = y >= columns[x].top && y < columns[x].bottom ? columns[x].color : 0;
+            line[x] = columns[x].color &
+                      (0u - QRgb(uint(y - columns[x].top) < uint(columns[x].bottom - columns[x].top)));
     }
     painter->save();
     painter->resetTransform();
