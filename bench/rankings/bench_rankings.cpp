@@ -6,11 +6,11 @@
 //   3. "See all" on a category of 200 deposits, each with its own 4096 x 4096 PNG logo, scrolled
 //      a screen at a time to its end: peak resident memory, the worst frame (longest gap between
 //      two frames) and the longest time the window's thread did not answer;
-//   4. "See all" on a category of 2,000 deposits, paged to its end one page at a time: for the
-//      page that arrives with about 100, 250, 500, 1,000 and 2,000 offers loaded, the window
-//      thread's CPU time from asking for the page to the next frame, and the wall time from the
-//      rows reaching the list to that frame (list and chart included); resident memory after
-//      the first page and with every offer loaded.
+//   4. "See all" on a category of 2,000 deposits, paged to its end one page at a time: at about
+//      100, 250, 500, 1,000 and 2,000 offers loaded, the window thread's CPU time from asking for
+//      a page to the next frame, and the wall time from the rows reaching the list to that frame
+//      (list and chart included), each the median of the page reaching the mark and the four
+//      before it; resident memory after the first page and with every offer loaded.
 // Needs QUORVANE_LOCAL_BACKEND (the local-backend binary) and QUORVANE_SAMPLE_CATALOGUE.
 // Arguments: "logos" runs only the third part, "pages" only the fourth.
 #include "../../tests/catalogue/catalogue_harness.h"

@@ -12,8 +12,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The bars of a BarChartModel drawn as one item: a page of offers added to a chart of thousands
-// costs one repaint, not an item per bar. A bar whose height or colour changes moves to the new
-// look over 150 ms; new bars appear as they are.
+// costs one repaint, not an item per bar, and a repaint costs the chart's area, however many bars
+// share its pixels. A bar whose height or colour changes moves to the new look over 150 ms; new
+// bars appear as they are.
 //
 // A screen reader meets the item as a list whose children are the bars, each named by its
 // tooltip text and pressed like a touch (barPressed), and told which bar is current.
