@@ -6,11 +6,11 @@
 //   3. "See all" on a category of 200 deposits, each with its own 4096 x 4096 PNG logo, scrolled
 //      a screen at a time to its end: peak resident memory, the worst frame (longest gap between
 //      two frames) and the longest time the window's thread did not answer;
-//   4. "See all" on a category of 2,000 deposits, paged to its end one page at a time: for the
-//      page that arrives with about 100, 250, 500, 1,000 and 2,000 offers loaded, the window
-//      thread's CPU time from asking for the page to the next frame, and the wall time from the
-//      rows reaching the list to that frame (list and chart included); resident memory after
-//      the first page and with every offer loaded.
+//   4. "See all" on a category of 2,000 deposits, paged to its end one page at a time: at about
+//      100, 250, 500, 1,000 and 2,000 offers loaded, the window thread's CPU time from asking for
+//      a page to the next frame, and the wall time from the rows reaching the list to that frame
+//      (list and chart included), each the median of the page reaching the mark and the four
+//      before it; resident memory after the first page and with every offer loaded.
 // Needs QUORVANE_LOCAL_BACKEND (the local-backend binary) and QUORVANE_SAMPLE_CATALOGUE.
 // Arguments: "logos" runs only the third part, "pages" only the fourth.
 #include "../../tests/catalogue/catalogue_harness.h"
@@ -46,6 +46,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -356,11 +357,15 @@ int pagesAsTheListGrows(int count) {
         if (landed < 0)
             landed = clock.nsecsElapsed();
     });
-    const QList<int> marks{100, 250, 500, 1000, 2000};
-    qsizetype nextMark = 0;
-    out << "offers loaded | window thread CPU, ask to frame | rows to frame\n";
+    // One page's figures are noisy on a busy machine: each mark reports the median of the five
+    // pages that bring the list to it.
+    struct Page {
+        int loaded = 0;
+        double cpuMs = 0;
+        double wallMs = 0;
+    };
+    QList<Page> pages;
     while (!screen.feed()->exhausted()) {
-        const int before = list->count();
         landed = -1;
         QSignalSpy frames(screen.window, &QQuickWindow::frameSwapped);
         const qint64 cpu = threadCpuNs();
@@ -374,12 +379,24 @@ int pagesAsTheListGrows(int count) {
         const qint64 used = threadCpuNs() - cpu;
         if (!screen.settle())
             return 1;
-        if (nextMark < marks.size() && list->count() >= marks[nextMark] && landed >= 0) {
-            out << list->count() << " (" << before << " before) | " << double(used) / 1e6 << " ms | "
-                << double(frameAt - landed) / 1e6 << " ms\n";
-            while (nextMark < marks.size() && list->count() >= marks[nextMark])
-                ++nextMark;
+        if (landed >= 0)
+            pages.append({list->count(), double(used) / 1e6, double(frameAt - landed) / 1e6});
+    }
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+    };
+    out << "offers loaded | window thread CPU, ask to frame | rows to frame (medians of 5 pages)\n";
+    for (const int mark : {100, 250, 500, 1000, 2000}) {
+        const auto reached = std::find_if(pages.begin(), pages.end(), [&](const Page &p) { return p.loaded >= mark; });
+        if (reached == pages.end())
+            break;
+        QList<double> cpu, wall; // the page reaching the mark and the four before it
+        for (auto p = std::max(pages.begin(), reached - 4); p <= reached; ++p) {
+            cpu.append(p->cpuMs);
+            wall.append(p->wallMs);
         }
+        out << reached->loaded << " | " << median(cpu) << " ms | " << median(wall) << " ms\n";
     }
     QTest::qWait(200);
     const double all = residentMiB();

@@ -3,11 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QImage>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -178,9 +180,10 @@ void BarChartItem::setBars(BarChartModel *model) {
         connect(m_model, &QAbstractItemModel::modelReset, this, &BarChartItem::follow);
         connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { follow(); });
         connect(m_model, &QAbstractItemModel::dataChanged, this, &BarChartItem::follow);
-        connect(m_model, &QAbstractItemModel::rowsInserted, this, &BarChartItem::follow);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &BarChartItem::appended);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BarChartItem::follow);
-        connect(m_model, &BarChartModel::rowChanged, this, &BarChartItem::follow);
+        // The row moved: the bars keep their looks.
+        connect(m_model, &BarChartModel::rowChanged, this, [this] { update(); });
         follow();
     }
     emit barsChanged();
@@ -206,11 +209,26 @@ qreal BarChartItem::progress() const {
     return m_clock.isValid() ? std::min<qreal>(1, qreal(m_clock.elapsed()) / animationMs) : 1;
 }
 
-BarChartItem::Look BarChartItem::shown(qsizetype index) const {
+BarChartItem::Look BarChartItem::shown(qsizetype index, qreal t) const {
     const BarChartModel::Bar &to = m_model->bars().at(index);
-    if (index >= m_from.size())
+    if (index >= m_from.size() || t >= 1)
         return {to.y, to.height, to.color};
-    return between(m_from.at(index), {to.y, to.height, to.color}, progress());
+    return between(m_from.at(index), {to.y, to.height, to.color}, t);
+}
+
+// Bars added at the end appear as they are; the others go on as they were.
+void BarChartItem::appended(const QModelIndex &, int first, int last) {
+    if (!m_model || m_from.size() != first || m_lastTargets.size() != first) {
+        follow();
+        return;
+    }
+    const QList<BarChartModel::Bar> &bars = m_model->bars();
+    for (qsizetype i = first; i <= last && i < bars.size(); ++i) {
+        const Look look{bars.at(i).y, bars.at(i).height, bars.at(i).color};
+        m_from.append(look);
+        m_lastTargets.append(look);
+    }
+    update();
 }
 
 // The model changed: every bar starts from where it is drawn now towards its new look; bars
@@ -243,16 +261,68 @@ void BarChartItem::follow() {
     update();
 }
 
+// Rounded to whole device pixels, two bars never share a pixel column (the gap between them is
+// never negative), so the chart is one span per column: paint() gathers the spans, then fills the
+// image row by row. A chart of thousands of bars narrower than a pixel costs what its area costs,
+// not a fill call per bar and per line.
 void BarChartItem::paint(QPainter *painter) {
-    if (!m_model)
+    if (!m_model || !painter->device())
         return;
     const QList<BarChartModel::Bar> &bars = m_model->bars();
+    const qreal t = progress();
+    const QTransform toDevice = painter->transform();
+    if (toDevice.type() > QTransform::TxScale) { // turned or sheared: bar by bar
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            const Look look = shown(i, t);
+            if (look.height > 0 && bars.at(i).width > 0)
+                painter->fillRect(QRectF(bars.at(i).x, look.y, bars.at(i).width, look.height), look.color);
+        }
+        return;
+    }
+    const int width = painter->device()->width();
+    const int height = painter->device()->height();
+    if (width <= 0 || height <= 0)
+        return;
+    m_columns.fill(Column{}, width);
+    int from = height, to = 0; // the rows any bar covers
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const BarChartModel::Bar &bar = bars.at(i);
-        const Look look = shown(i);
-        if (look.height > 0 && bar.width > 0)
-            painter->fillRect(QRectF(bar.x, look.y, bar.width, look.height), look.color);
+        const int left = std::max(0, qRound(bar.x * toDevice.m11() + toDevice.dx()));
+        const int right = std::min(width, qRound((bar.x + bar.width) * toDevice.m11() + toDevice.dx()));
+        if (right <= left) // narrower than a pixel and covering no pixel's centre
+            continue;
+        const Look look = shown(i, t);
+        const int top = std::max(0, qRound(look.y * toDevice.m22() + toDevice.dy()));
+        const int bottom = std::min(height, qRound((look.y + look.height) * toDevice.m22() + toDevice.dy()));
+        if (bottom <= top || look.color.alpha() == 0)
+            continue;
+        std::fill(m_columns.begin() + left, m_columns.begin() + right, Column{top, bottom, qPremultiply(look.color.rgba())});
+        from = std::min(from, top);
+        to = std::max(to, bottom);
     }
+    if (m_canvas.size() != QSize(width, height))
+        m_canvas = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    uchar *const bits = m_canvas.bits(); // once: each call checks whether the image is shared
+    const qsizetype stride = m_canvas.bytesPerLine();
+    const Column *columns = m_columns.constData();
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        if (y < from || y >= to) {
+            std::fill_n(line, width, QRgb(0));
+            continue;
+        }
+        // Without branches: y is inside [top, bottom) exactly when y - top, taken unsigned, is
+        // below bottom - top.
+        for (int x = 0; x < width; ++x)
+            line[x] = columns[x].color &
+                      (0u - QRgb(uint(y - columns[x].top) < uint(columns[x].bottom - columns[x].top)));
+    }
+    painter->save();
+    painter->resetTransform();
+    // The item's own fill (transparent) is under it: the canvas replaces it, a plain copy.
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(0, 0), m_canvas);
+    painter->restore();
 }
 
 int BarChartItem::accessibleBarCount() const {
@@ -269,7 +339,7 @@ QRectF BarChartItem::barRect(int index) const {
     if (!m_model || index < 0 || index >= m_model->bars().size())
         return {};
     const BarChartModel::Bar &bar = m_model->bars().at(index);
-    const Look look = shown(index);
+    const Look look = shown(index, progress());
     return {bar.x, look.y, bar.width, look.height};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -11,8 +12,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The bars of a BarChartModel drawn as one item: a page of offers added to a chart of thousands
-// costs one repaint, not an item per bar. A bar whose height or colour changes moves to the new
-// look over 150 ms; new bars appear as they are.
+// costs one repaint, not an item per bar, and a repaint costs the chart's area, however many bars
+// share its pixels. A bar whose height or colour changes moves to the new look over 150 ms; new
+// bars appear as they are.
 //
 // A screen reader meets the item as a list whose children are the bars, each named by its
 // tooltip text and pressed like a touch (barPressed), and told which bar is current.
@@ -54,7 +56,9 @@ private:
         QColor color;
     };
     void follow();
-    [[nodiscard]] Look shown(qsizetype index) const;
+    void appended(const QModelIndex &parent, int first, int last);
+    // Bar `index` as drawn `t` of the way (0 to 1) through the running move.
+    [[nodiscard]] Look shown(qsizetype index, qreal t) const;
     // The look `t` of the way (0 to 1) from `from` to `to`.
     [[nodiscard]] static Look between(const Look &from, const Look &to, qreal t);
     [[nodiscard]] qreal progress() const;
@@ -64,5 +68,13 @@ private:
     QList<Look> m_lastTargets; // where each bar was going when the model last changed
     QElapsedTimer m_clock;
     QTimer m_frames;
+    // One pixel column of the chart: rows top to bottom (exclusive) in a premultiplied colour.
+    struct Column {
+        int top = 0;
+        int bottom = 0;
+        QRgb color = 0;
+    };
+    QList<Column> m_columns; // paint()'s spans, kept for the next paint
+    QImage m_canvas;         // what paint() fills, kept for the next paint
     int m_current = -1;
 };

@@ -1,6 +1,7 @@
 #include "offers/bar_chart_model.h"
 
 #include "core/watched_input.h"
+#include "offers/offer_card_data.h"
 
 #include <algorithm>
 
@@ -61,64 +62,110 @@ QV_SETTER(setDark, m_dark, bool)
 QV_SETTER(setPlaceholderColor, m_placeholderColor, const QColor &)
 #undef QV_SETTER
 
+BarChartModel::Frame BarChartModel::frame(const QList<OfferChartValue> &values, qreal width, qreal height,
+                                           qreal barWidth) {
+    const auto n = qreal(values.size());
+    Frame f{0, barWidth, groupSpace, 0, 0, height};
+    if (n * f.width + (n - 1) * f.gap > width && width > 0) {
+        // Too many bars for the width: shrink bars and gaps in proportion.
+        const qreal scale = width / (n * f.width + (n - 1) * f.gap);
+        f.width *= scale;
+        f.gap *= scale;
+    }
+    f.left = (width - (n * f.width + (n - 1) * f.gap)) / 2;
+    for (const OfferChartValue &v : values) {
+        f.top = std::max(f.top, v.y + yOffset);
+        f.bottom = std::min(f.bottom, v.y + yOffset);
+    }
+    return f;
+}
+
+BarChartModel::Bar BarChartModel::Frame::bar(const OfferChartValue &v, qsizetype index, bool dark) const {
+    const qreal range = top - bottom > 0 ? top - bottom : 1;
+    const auto toPixel = [&](qreal value) { return height * (top - value) / range; };
+    const qreal zero = toPixel(0);
+    const qreal end = toPixel(v.y + yOffset);
+    return Bar{left + qreal(index) * (width + gap), std::min(end, zero), width, std::abs(zero - end),
+               dark ? v.lightColor : v.color, v.tooltip, false};
+}
+
 QList<BarChartModel::Bar> BarChartModel::layout(const QList<OfferChartValue> &values, qreal width,
                                                 qreal height, qreal barWidth, bool dark,
                                                 const QColor &placeholderColor) {
     if (values.isEmpty())
         return {Bar{(width - barWidth) / 2, height, barWidth, 0, placeholderColor, QString(), true}};
-    const auto n = qreal(values.size());
-    qreal w = barWidth;
-    qreal gap = groupSpace;
-    if (n * w + (n - 1) * gap > width && width > 0) {
-        // Too many bars for the width: shrink bars and gaps in proportion.
-        const qreal scale = width / (n * w + (n - 1) * gap);
-        w *= scale;
-        gap *= scale;
-    }
-    const qreal left = (width - (n * w + (n - 1) * gap)) / 2;
-    qreal top = 0;
-    qreal bottom = 0;
-    for (const OfferChartValue &v : values) {
-        top = std::max(top, v.y + yOffset);
-        bottom = std::min(bottom, v.y + yOffset);
-    }
-    const qreal range = top - bottom > 0 ? top - bottom : 1;
-    const auto toPixel = [&](qreal value) { return height * (top - value) / range; };
-    const qreal zero = toPixel(0);
+    const Frame f = frame(values, width, height, barWidth);
     QList<Bar> bars;
     bars.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const OfferChartValue &v = values.at(i);
-        const qreal end = toPixel(v.y + yOffset);
-        bars.append(Bar{left + qreal(i) * (w + gap), std::min(end, zero), w, std::abs(zero - end),
-                        dark ? v.lightColor : v.color, v.tooltip, false});
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bars.append(f.bar(values.at(i), i, dark));
     return bars;
+}
+
+// Whether the bars laid out from `m_values` stay as they look when the series becomes `values`:
+// the same area, theme and vertical range, and the same values at the head.
+bool BarChartModel::onlyAppends(const QList<OfferChartValue> &values, const Frame &next) const {
+    if (values.size() < m_values.size() || m_values.isEmpty() || m_bars.size() != m_values.size() ||
+        m_laidOut != Area{m_width, m_height, barWidth(), m_dark} || next.top != m_frame.top ||
+        next.bottom != m_frame.bottom)
+        return false;
+    if (values.constData() == m_values.constData())
+        return true;
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const OfferChartValue &a = m_values.at(i);
+        const OfferChartValue &b = values.at(i);
+        if (a.y != b.y || a.color != b.color || a.lightColor != b.lightColor || !sameText(a.tooltip, b.tooltip))
+            return false;
+    }
+    return true;
 }
 
 void BarChartModel::relayout() {
     const QList<OfferChartValue> values = m_series ? m_series->values() : QList<OfferChartValue>();
-    const QList<Bar> bars = layout(values, m_width, m_height, barWidth(), m_dark, m_placeholderColor);
-    const qsizetype old = m_bars.size();
-    const qsizetype kept = std::min(old, bars.size());
     const qreal left = rowLeft(), step = barStep(), width = shownBarWidth();
-    if (old > bars.size()) {
-        beginRemoveRows({}, int(bars.size()), int(old - 1));
-        m_bars.resize(bars.size());
-        endRemoveRows();
+    const Frame next = frame(values, m_width, m_height, barWidth());
+    if (onlyAppends(values, next)) {
+        // A further page: the bars shown keep their look and move with the row; new ones are added.
+        const qsizetype old = m_bars.size();
+        for (qsizetype i = 0; i < old; ++i) {
+            m_bars[i].x = next.left + qreal(i) * (next.width + next.gap);
+            m_bars[i].width = next.width;
+        }
+        if (values.size() > old) {
+            beginInsertRows({}, int(old), int(values.size() - 1));
+            for (qsizetype i = old; i < values.size(); ++i)
+                m_bars.append(next.bar(values.at(i), i, m_dark));
+            endInsertRows();
+        }
+    } else {
+        const QList<Bar> bars = layout(values, m_width, m_height, barWidth(), m_dark, m_placeholderColor);
+        const qsizetype old = m_bars.size();
+        const qsizetype kept = std::min(old, bars.size());
+        if (old > bars.size()) {
+            beginRemoveRows({}, int(bars.size()), int(old - 1));
+            m_bars.resize(bars.size());
+            endRemoveRows();
+        }
+        // Places are the row's; a kept bar changes only when what it shows does.
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < kept; ++i) {
+            if (!m_bars.at(i).sameLook(bars.at(i))) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+            m_bars[i] = bars.at(i);
+        }
+        if (first >= 0)
+            emit dataChanged(index(int(first)), index(int(last)));
+        if (bars.size() > old) {
+            beginInsertRows({}, int(old), int(bars.size() - 1));
+            m_bars = bars;
+            endInsertRows();
+        }
     }
-    // Places are the row's; a kept bar changes only when what it shows does.
-    for (qsizetype i = 0; i < kept; ++i) {
-        const bool changed = !m_bars.at(i).sameLook(bars.at(i));
-        m_bars[i] = bars.at(i);
-        if (changed)
-            emit dataChanged(index(int(i)), index(int(i)));
-    }
-    if (bars.size() > old) {
-        beginInsertRows({}, int(old), int(bars.size() - 1));
-        m_bars = bars;
-        endInsertRows();
-    }
+    m_values = values;
+    m_frame = next;
+    m_laidOut = {m_width, m_height, barWidth(), m_dark};
     if (rowLeft() != left || barStep() != step || shownBarWidth() != width)
         emit rowChanged();
 }

@@ -90,6 +90,14 @@ public:
     [[nodiscard]] qreal barStep() const { return m_bars.size() < 2 ? 0 : m_bars.at(1).x - m_bars.at(0).x; }
     [[nodiscard]] qreal shownBarWidth() const { return m_bars.isEmpty() ? 0 : m_bars.first().width; }
 
+    // The row and the vertical range of `values` in a `width` x `height` area, and bar `index`
+    // of it.
+    struct Frame {
+        qreal left = 0, width = 0, gap = 0, top = 0, bottom = 0, height = 0;
+        [[nodiscard]] Bar bar(const OfferChartValue &value, qsizetype index, bool dark) const;
+    };
+    [[nodiscard]] static Frame frame(const QList<OfferChartValue> &values, qreal width, qreal height,
+                                     qreal barWidth);
     // The bars of `values` in a `width` x `height` area.
     [[nodiscard]] static QList<Bar> layout(const QList<OfferChartValue> &values, qreal width, qreal height,
                                            qreal barWidth, bool dark, const QColor &placeholderColor);
@@ -116,7 +124,13 @@ signals:
     void rowChanged();
 
 private:
+    struct Area {
+        qreal width = 0, height = 0, barWidth = 0;
+        bool dark = false;
+        [[nodiscard]] bool operator==(const Area &) const = default;
+    };
     void relayout();
+    [[nodiscard]] bool onlyAppends(const QList<OfferChartValue> &values, const Frame &next) const;
 
     QPointer<OfferChartSeries> m_series;
     qreal m_windowWidth = 0;
@@ -125,4 +139,8 @@ private:
     bool m_dark = false;
     QColor m_placeholderColor;
     QList<Bar> m_bars;
+    // What the bars were laid out from.
+    QList<OfferChartValue> m_values;
+    Frame m_frame;
+    Area m_laidOut;
 };

@@ -26,6 +26,18 @@ struct OfferCardData {
     [[nodiscard]] bool operator==(const OfferCardData &) const = default;
 };
 
+// Equal texts, checked first by their shared data: rows copied from one another share their
+// strings, so comparing a long list with the one it was copied from costs no text comparison.
+[[nodiscard]] inline bool sameText(const QString &a, const QString &b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+// The same offer shown the same way.
+[[nodiscard]] inline bool sameCard(const OfferCardData &a, const OfferCardData &b) {
+    return sameText(a.id, b.id) && sameText(a.title, b.title) && sameText(a.subtitle, b.subtitle) &&
+           sameText(a.figureText, b.figureText) && sameText(a.logoSource, b.logoSource) &&
+           sameText(a.link, b.link) && sameText(a.tooltip, b.tooltip);
+}
+
 // A deposit card: the title is the offer name up to its first "- " (trimmed), the subtitle the
 // bank, the figure the yield with one decimal (0.0% without one), the link the website.
 [[nodiscard]] OfferCardData offerCardData(const SupabaseDeposit &deposit);

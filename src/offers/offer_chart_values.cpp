@@ -3,6 +3,7 @@
 #include "core/color.h"
 #include "offers/credit_notifier.h"
 #include "offers/deposit_notifier.h"
+#include "offers/offer_card_data.h"
 
 namespace {
 QColor colorOr(const QString &text, QRgb fallback) {
@@ -15,13 +16,26 @@ template<class Offer> OfferChartValue bar(const Offer &offer, double y, QString 
                            std::move(tooltip), y};
 }
 
-// The bars of `offers`, reusing the memo's bar of an offer found unchanged in the same place.
+// What a bar is made from: the figure, the name and the two colour texts.
+bool sameBar(const SupabaseDeposit &a, const SupabaseDeposit &b) {
+    return a.offerAPY == b.offerAPY && sameText(a.offerName, b.offerName) &&
+           sameText(a.imageDarkColor, b.imageDarkColor) && sameText(a.imageLightColor, b.imageLightColor);
+}
+bool sameBar(const SupabaseCredit &a, const SupabaseCredit &b) {
+    return a.estimatedEarning == b.estimatedEarning && sameText(a.name, b.name) &&
+           sameText(a.imageDarkColor, b.imageDarkColor) && sameText(a.imageLightColor, b.imageLightColor);
+}
+
+// The bars of `offers`, reusing the memo's bar of an offer found with the same figure, name and
+// colours in the same place.
 template<class Offer, class Make>
 QList<OfferChartValue> series(const QList<Offer> &offers, ChartSeriesMemo<Offer> *memo, Make make) {
+    if (memo && memo->offers.constData() == offers.constData() && memo->offers.size() == offers.size())
+        return memo->values; // the very same list
     QList<OfferChartValue> out;
     out.reserve(offers.size());
     for (qsizetype i = 0; i < offers.size(); ++i) {
-        const bool kept = memo && i < memo->offers.size() && memo->offers.at(i) == offers.at(i);
+        const bool kept = memo && i < memo->offers.size() && sameBar(memo->offers.at(i), offers.at(i));
         out.append(kept ? memo->values.at(i) : make(offers.at(i)));
     }
     if (memo) {

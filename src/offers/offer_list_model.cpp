@@ -68,31 +68,36 @@ void OfferListModel::setFetchMoreDebounce(int ms) {
 }
 
 void OfferListModel::setRows(const QList<OfferCardData> &all) {
-    const QList<OfferCardData> rows = m_limit >= 0 && all.size() > m_limit ? all.first(m_limit) : all;
-    if (rows == m_rows)
-        return;
+    const qsizetype size = m_limit >= 0 ? std::min<qsizetype>(all.size(), m_limit) : all.size();
     const qsizetype old = m_rows.size();
-    const auto sameOffer = [](const OfferCardData &a, const OfferCardData &b) { return a.id == b.id; };
-    const bool keepsPrefix =
-        rows.size() >= old && std::equal(m_rows.begin(), m_rows.end(), rows.begin(), sameOffer);
-    if (!keepsPrefix) {
+    // One pass over the rows shown: the same offers in the same places (otherwise a reset), and
+    // which of them show something new.
+    QList<qsizetype> changed;
+    bool keepsOffers = size >= old;
+    for (qsizetype i = 0; keepsOffers && i < old; ++i) {
+        if (sameCard(m_rows.at(i), all.at(i)))
+            continue;
+        keepsOffers = sameText(m_rows.at(i).id, all.at(i).id);
+        changed.append(i);
+    }
+    if (!keepsOffers) {
         beginResetModel();
-        m_rows = rows;
+        // A copy of its own: appending to `all` later never copies what this model holds.
+        m_rows = QList<OfferCardData>(all.begin(), all.begin() + size);
         endResetModel();
         emit countChanged();
         return;
     }
-    const QList<OfferCardData> before = m_rows;
-    if (rows.size() > old) {
-        beginInsertRows({}, int(old), int(rows.size() - 1));
-        m_rows = rows;
+    for (const qsizetype i : changed)
+        m_rows[i] = all.at(i);
+    if (size > old) {
+        beginInsertRows({}, int(old), int(size - 1));
+        for (qsizetype i = old; i < size; ++i)
+            m_rows.append(all.at(i));
         endInsertRows();
-    } else {
-        m_rows = rows;
     }
-    for (qsizetype i = 0; i < old; ++i)
-        if (!(before.at(i) == rows.at(i)))
-            emit dataChanged(index(int(i)), index(int(i)));
-    if (rows.size() != old)
+    for (const qsizetype i : changed)
+        emit dataChanged(index(int(i)), index(int(i)));
+    if (size != old)
         emit countChanged();
 }

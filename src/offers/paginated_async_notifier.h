@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -201,6 +202,8 @@ private:
         ++m_generation;
         m_latestTokens.clear();
         m_cardRows.clear();
+        m_listedIds.clear();
+        m_held = {};
         m_visibleToken = 0;
         m_building = true;
         setValue(m_value.toLoading());
@@ -252,10 +255,16 @@ private:
         if (continues) {
             // Paging follows the rows received; only rows already listed are left out.
             const PaginatedState paging{offset, pageHasMore(rows.value().size())};
-            next = held.withPage(category,
-                                 append ? unlisted(held.offersMap().value(category), rows.value(), category)
-                                        : rows.value(),
-                                 paging, append);
+            Rows page = rows.value();
+            if (append) {
+                QSet<QString> &ids = listedIds(category, held.offersMap().value(category));
+                page = unlisted(ids, std::move(page), category);
+                for (const Offer &offer : page)
+                    ids.insert(offer.id);
+            } else {
+                m_listedIds.remove(int(category));
+            }
+            next = held.withPage(category, page, paging, append);
         }
         if (visible)
             setValue(AsyncValue<State>::data(std::move(next)));
@@ -263,16 +272,25 @@ private:
             setValue(withData(m_value, std::move(next)));
     }
 
-    // The rows of a further `page` that `listed` does not hold yet. A listing whose order is
+    // The ids of `listed`, the list of `category`: kept from page to page, made afresh when they
+    // do not match it.
+    QSet<QString> &listedIds(Category category, const Rows &listed) {
+        QSet<QString> &ids = m_listedIds[int(category)];
+        if (ids.size() != listed.size()) {
+            ids.clear();
+            ids.reserve(listed.size());
+            for (const Offer &offer : listed)
+                ids.insert(offer.id);
+        }
+        return ids;
+    }
+
+    // The rows of a further `page` whose ids are not among `listed` yet. A listing whose order is
     // total never repeats a row, but the backend's rows can change between two pages; a row shown
     // twice would be one offer counted twice, so it is dropped and the log says so.
-    static Rows unlisted(const Rows &listed, Rows page, Category category) {
-        QSet<QString> ids;
-        ids.reserve(listed.size());
-        for (const Offer &offer : listed)
-            ids.insert(offer.id);
+    static Rows unlisted(const QSet<QString> &listed, Rows page, Category category) {
         const qsizetype received = page.size();
-        page.removeIf([&](const Offer &offer) { return ids.contains(offer.id); });
+        page.removeIf([&](const Offer &offer) { return listed.contains(offer.id); });
         if (page.size() != received)
             qCWarning(lcFeeds).noquote() << "page of" << enumName(category) << "repeated"
                                          << received - page.size() << "listed offer(s); left out";
@@ -309,43 +327,91 @@ private:
         view.loadingNextPage = m_value.isLoadingNextPage();
         view.current = m_value.isData();
         view.hasData = m_value.hasValue();
-        QList<OfferCardData> current;
-        std::optional<QList<OfferCardData>> heldOffers;
+        const QList<OfferCardData> *current = &m_noRows;
+        const QList<OfferCardData> *heldOffers = nullptr;
         if (const auto &held = m_value.valueOrPrevious()) {
             view.category = enumName(held->category);
             view.hasMore = held->hasMore;
             view.offset = held->offset;
-            if (m_value.isData())
-                current = cardRows(held->category, held->offers());
-            QList<std::pair<Category, QList<OfferCardData>>> lists;
             for (const auto &[category, offers] : held->offersMap())
-                lists.append({category, cardRows(category, offers)});
-            heldOffers = distinctOffers(lists);
+                cardRows(category, offers);
+            if (m_value.isData())
+                current = &cardRows(held->category, held->offers());
+            heldOffers = &heldCards(*held);
         }
-        publish(std::move(view), current, heldOffers);
+        publish(std::move(view), *current, heldOffers ? std::optional(*heldOffers) : std::nullopt);
     }
 
     // Card rows of `category`'s offers: composed once per list and reused while it is unchanged
-    // (a further page composes only its new rows).
-    QList<OfferCardData> cardRows(Category category, const Rows &offers) {
+    // (a further page composes only its new rows). Nothing else keeps a copy of the list, so a
+    // page appends to it in place.
+    const QList<OfferCardData> &cardRows(Category category, const Rows &offers) {
         QList<OfferCardData> &rows = m_cardRows[int(category)];
-        if (rows.size() > offers.size())
+        const auto sameOffer = [](const OfferCardData &row, const Offer &offer) { return sameText(row.id, offer.id); };
+        if (rows.size() > offers.size() || !std::equal(rows.begin(), rows.end(), offers.begin(), sameOffer)) {
             rows.clear();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).id != offers.at(i).id) {
-                rows.clear();
-                break;
-            }
+            m_held = {}; // the held list no longer extends what it was made from
         }
         for (qsizetype i = rows.size(); i < offers.size(); ++i)
             rows.append(offerCardData(offers.at(i)));
         return rows;
     }
 
+    // Every held offer once, as distinctOffers lists them (category after category in the map's
+    // order). When the lists only grew at the end (a further page of the last category read, or a
+    // new category), only the new rows are looked at; any other change lists them afresh.
+    const QList<OfferCardData> &heldCards(const State &held) {
+        const auto &map = held.offersMap();
+        qsizetype part = 0;
+        bool extends = true;
+        for (const auto &[category, offers] : map) {
+            if (part >= m_held.parts.size())
+                break;
+            const auto [listed, taken] = m_held.parts.at(part);
+            const qsizetype size = m_cardRows.value(int(category)).size();
+            const bool last = part == m_held.parts.size() - 1;
+            if (listed != category || size < taken || (!last && size != taken)) {
+                extends = false;
+                break;
+            }
+            ++part;
+        }
+        if (!extends || part < m_held.parts.size())
+            m_held = {};
+        part = 0;
+        for (const auto &[category, offers] : map) {
+            const QList<OfferCardData> &rows = *m_cardRows.constFind(int(category));
+            qsizetype from = 0;
+            if (part < m_held.parts.size())
+                from = m_held.parts.at(part).second;
+            else
+                m_held.parts.append({category, 0});
+            for (qsizetype i = from; i < rows.size(); ++i) {
+                if (!m_held.ids.contains(rows.at(i).id)) {
+                    m_held.ids.insert(rows.at(i).id);
+                    m_held.rows.append(rows.at(i));
+                }
+            }
+            m_held.parts[part].second = rows.size();
+            ++part;
+        }
+        return m_held.rows;
+    }
+
     InfoNotifier &m_info;
     SupabaseClient &m_client;
     // Card rows per category (by value index), extended as pages arrive.
     QHash<int, QList<OfferCardData>> m_cardRows;
+    const QList<OfferCardData> m_noRows;
+    // Ids of each category's list (by value index), extended as further pages arrive.
+    QHash<int, QSet<QString>> m_listedIds;
+    // The held offers as the insights strip lists them, the ids among them and how many card
+    // rows of each category (in the map's order) they were made from.
+    struct HeldCards {
+        QList<OfferCardData> rows;
+        QSet<QString> ids;
+        QList<std::pair<Category, qsizetype>> parts;
+    } m_held;
     // The last visible failure was a further page (retry asks for it again).
     bool m_failedFurtherPage = false;
     AsyncValue<State> m_value;

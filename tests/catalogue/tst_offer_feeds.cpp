@@ -119,6 +119,20 @@ QSet<SupabaseCustomerType> customersHeld(AppContainer &c, const QString &kind) {
                                             : customersHeld(c.creditProvider()->state());
 }
 
+// Ids of every held offer once, category after category in map order.
+template<class State> QStringList distinctIds(const AsyncValue<State> &value) {
+    QStringList ids;
+    if (value.valueOrPrevious())
+        for (const auto &offer : distinctOffers(value.valueOrPrevious()->offersMap()))
+            ids << offer.id;
+    return ids;
+}
+
+QStringList distinctIds(AppContainer &c, const QString &kind) {
+    return kind == QLatin1String("deposit") ? distinctIds(c.depositProvider()->state())
+                                            : distinctIds(c.creditProvider()->state());
+}
+
 QString page(const QString &kind, const QString &category, const QString &customer, int offset) {
     const QString o = QStringLiteral("&offset=%1&limit=11").arg(offset);
     if (kind == QLatin1String("deposit"))
@@ -152,6 +166,8 @@ private slots:
     void emptyFirstPage();
     void switchingBackResumesWithoutRequest_data() { kinds_data(); }
     void switchingBackResumesWithoutRequest();
+    void stripFollowsAListThatIsNotTheLast_data() { kinds_data(); }
+    void stripFollowsAListThatIsNotTheLast();
     void switchingToShownCategoryChangesNothing_data() { kinds_data(); }
     void switchingToShownCategoryChangesNothing();
     void initialCategory_data();
@@ -337,6 +353,36 @@ void TestOfferFeeds::switchingBackResumesWithoutRequest() {
     QCOMPARE(feed->hasMore(), unpagedHasMore);
     QTest::qWait(100);
     QVERIFY(loggedQueries(m_backend, k.path).isEmpty());
+}
+
+// The strip lists every held offer in map order; a further page of a list that other lists
+// follow puts its offers before theirs, and a page of the last list adds them at the end.
+void TestOfferFeeds::stripFollowsAListThatIsNotTheLast() {
+    QFETCH(QString, kind);
+    const FeedKind &k = kindOf(kind);
+    CatalogueHarness h(m_backend, personalProfile());
+    OfferFeed *feed = feedOf(h.container(), kind);
+    QVERIFY(settled(feed));
+    for (const QString &category : {k.fourteenRows, k.other, k.fourteenRows}) {
+        feed->setCategory(category);
+        QVERIFY(settled(feed));
+        QCOMPARE(shownIds(feed->allOffers()), distinctIds(h.container(), kind));
+    }
+    QVERIFY(heldLists(h.container(), kind).size() >= 2);
+    QVERIFY(heldLists(h.container(), kind).last().startsWith(k.other + u':'));
+    feed->fetchMore();
+    QVERIFY(settled(feed));
+    QCOMPARE(feed->offers()->count(), 14);
+    QCOMPARE(shownIds(feed->allOffers()), distinctIds(h.container(), kind));
+    feed->setCategory(k.other);
+    QVERIFY(settled(feed));
+    if (feed->hasMore()) {
+        QSignalSpy stripReset(feed->allOffers(), &QAbstractItemModel::modelReset);
+        feed->fetchMore();
+        QVERIFY(settled(feed));
+        QCOMPARE(stripReset.size(), 0);
+    }
+    QCOMPARE(shownIds(feed->allOffers()), distinctIds(h.container(), kind));
 }
 
 void TestOfferFeeds::switchingToShownCategoryChangesNothing() {

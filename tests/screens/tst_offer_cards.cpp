@@ -347,6 +347,37 @@ private slots:
         QCOMPARE(model.shownBarWidth(), 12.0);
     }
 
+    // However the series changes, the bars kept and added are those a fresh layout makes, and
+    // only a bar whose look changed is reported as changed.
+    void seriesChangeMatchesAFreshLayout_data() {
+        QTest::addColumn<QList<OfferChartValue>>("next");
+        QTest::addColumn<int>("changedRows");
+        QTest::newRow("a page appended") << QList<OfferChartValue>{bar(5), bar(4), bar(3), bar(2), bar(1)} << 0;
+        QTest::newRow("a page with a taller bar") << QList<OfferChartValue>{bar(5), bar(4), bar(3), bar(9)} << 3;
+        QTest::newRow("a shown bar changed, a page appended")
+            << QList<OfferChartValue>{bar(5), bar(1), bar(3), bar(2)} << 1;
+        QTest::newRow("fewer bars") << QList<OfferChartValue>{bar(5), bar(4)} << 0;
+    }
+    void seriesChangeMatchesAFreshLayout() {
+        QFETCH(QList<OfferChartValue>, next);
+        QFETCH(int, changedRows);
+        QList<OfferChartValue> values{bar(5), bar(4), bar(3)};
+        QObject feed;
+        OfferChartSeries series(&feed, &QObject::objectNameChanged, [&] { return values; });
+        BarChartModel model;
+        model.setChartWidth(60); // the bars shrink to fit
+        model.setChartHeight(50);
+        model.setSeries(&series);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        values = next;
+        feed.setObjectName(QStringLiteral("next"));
+        QCOMPARE(model.bars(), BarChartModel::layout(values, 60, 50, 12, false, QColor()));
+        int rows = 0;
+        for (const QList<QVariant> &signal : changed)
+            rows += signal.at(1).toModelIndex().row() - signal.at(0).toModelIndex().row() + 1;
+        QCOMPARE(rows, changedRows);
+    }
+
     void pagingModelAsksOnceAfterQuiet() {
         bool canAsk = true;
         int asked = 0;

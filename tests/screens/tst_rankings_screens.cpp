@@ -116,11 +116,15 @@ QAccessibleInterface *chartBar(QQuickItem *chart, const QString &name) {
     return nullptr;
 }
 
+// The colour drawn at a point of the screen.
+QColor drawnColour(QQuickWindow *window, QPoint global) {
+    const QImage image = window->grabWindow();
+    return image.pixelColor(window->mapFromGlobal(global) * image.devicePixelRatio());
+}
+
 // The colour drawn at the middle of a chart bar.
 QColor drawnColour(QQuickWindow *window, QAccessibleInterface *bar) {
-    const QImage image = window->grabWindow();
-    const QPoint middle = window->mapFromGlobal(bar->rect().center());
-    return image.pixelColor(middle * image.devicePixelRatio());
+    return drawnColour(window, bar->rect().center());
 }
 
 int shownCards(QQuickItem *item) {
@@ -681,6 +685,17 @@ private slots:
         QTRY_VERIFY(chartBar(chart, first.tooltip));
         QAccessibleInterface *bar = chartBar(chart, first.tooltip);
         QTRY_COMPARE(drawnColour(s->window, bar).rgb(), first.color.rgb());
+        // Nothing of it beside it, in the gap before the next bar.
+        const QRect rect = bar->rect();
+        QCOMPARE_NE(drawnColour(s->window, QPoint(rect.right() + 4, rect.center().y())).rgb(), first.color.rgb());
+        // Nothing above a shorter bar.
+        const OfferChartValue last = s->app().depositChartValues()->values().last();
+        QVERIFY(last.y < first.y);
+        QAccessibleInterface *shorter = chartBar(chart, last.tooltip);
+        QVERIFY(shorter && shorter->rect().top() > rect.top() + 4);
+        QTRY_COMPARE(drawnColour(s->window, shorter).rgb(), last.color.rgb());
+        QCOMPARE_NE(drawnColour(s->window, QPoint(shorter->rect().center().x(), rect.top() + 2)).rgb(),
+                    last.color.rgb());
         s->app().preferencesProvider()->setThemeMode(ThemeChoice::Dark);
         QTRY_COMPARE(drawnColour(s->window, bar).rgb(), first.lightColor.rgb());
     }
