@@ -8,22 +8,20 @@ import Quorvane
 QvPressable {
     id: heading
 
-    // The heading's model entry: its text is `display` (a button's own `display` property is final).
-    required property var model
-    required property int column
+    // The column's place and its heading text (a button's own `display` property is final).
+    required property int index
+    required property string modelData
+    readonly property int column: heading.index
     required property StatementViewModel view
     readonly property bool sorted: heading.view.sortColumn === heading.column
     readonly property bool numeric: heading.view.numericColumns[heading.column] ?? false
 
-    text: heading.model.display ?? ""
+    text: heading.modelData
     Accessible.role: Accessible.Button
     Accessible.name: heading.view.headingNames[heading.column] ?? heading.text
     topPadding: 14
     bottomPadding: 14
     onClicked: heading.view.sortBy(heading.column)
-    // The pressable's own Return handler does not reach a header view's delegate in this Qt version.
-    Keys.onReturnPressed: heading.activate()
-    Keys.onEnterPressed: heading.activate()
 
     // Built at once rather than deferred: the width is measured on the label and the arrow.
     // qmllint disable deferred-property-id
@@ -39,7 +37,7 @@ QvPressable {
 
             Text {
                 id: label
-                text: heading.model.display ?? ""
+                text: heading.modelData
                 textFormat: Text.PlainText
                 font.family: Theme.current.bodyMedium.family
                 font.pixelSize: Theme.current.bodyMedium.pixelSize
