@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Quorvane
 
 // The stored statement as a read-only table: column headings from its first row, one table row
-// per transaction. The table scrolls down with the page and sideways with its own scroll bar;
-// only the cells in view exist, so a long statement opens at once. The route takes no argument:
+// per transaction. The table scrolls down and sideways with its own scroll bars and the keys; one
+// item draws the cells in view, so a long statement opens at once. The route takes no argument:
 // the page reads the statement from the profile holder.
 //
 // The rows first show in the file's order; a heading sorts by its column, the field above the

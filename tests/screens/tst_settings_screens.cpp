@@ -495,6 +495,16 @@ private slots:
         const QStringList headingsBefore = headingNames();
         QVERIFY(headingsBefore.contains("Column number 0"));
 
+        // The keys scroll down: the cells in view are later rows.
+        QCOMPARE(cellsByPosition(m_window->contentItem()).value(0).value(0), "value 0 of row 0");
+        table->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QTRY_VERIFY(table->property("contentY").toReal() > 0);
+        QTRY_VERIFY(cellsByPosition(m_window->contentItem()).value(0).value(0) != "value 0 of row 0");
+        QVERIFY(cellsByPosition(m_window->contentItem()).value(0).value(0).startsWith("value 0 of row "));
+        QTest::keyClick(m_window, Qt::Key_Home);
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()).value(0).value(0), "value 0 of row 0");
+
         QQuickItem *bar = find(QStringLiteral("Scroll sideways"));
         QVERIFY(bar);
         QVERIFY(ui::isShown(bar));
