@@ -119,7 +119,6 @@ bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsi
     // groupEnd[g]: how many digits the run holds up to the end of group g.
     QVarLengthArray<qsizetype, 16> groupEnd;
     QVarLengthArray<Group, 16> groups;
-    QVarLengthArray<char16_t, 64> digits;
     // sums[k][parity]: the Luhn sum of the first k digits, doubling the places of that parity, modulo 10.
     QVarLengthArray<std::array<quint8, 2>, 64> sums;
     sums.append({0, 0});
@@ -131,27 +130,27 @@ bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsi
         while (p < n && isDigit(t[p])) {
             const int digit = t[p] - u'0';
             const int twice = doubledDigit[digit];
-            const bool oddPlace = (digits.size() & 1) != 0;
+            const bool oddPlace = (sums.size() & 1) == 0; // sums holds one more entry than digits read
             evenDoubled += oddPlace ? digit : twice;
             oddDoubled += oddPlace ? twice : digit;
             evenDoubled -= evenDoubled >= 10 ? 10 : 0;
             oddDoubled -= oddDoubled >= 10 ? 10 : 0;
             sums.append({quint8(evenDoubled), quint8(oddDoubled)});
-            digits.append(t[p]);
             ++p;
         }
         groups.append({begin, p});
-        groupEnd.append(digits.size());
+        groupEnd.append(sums.size() - 1);
         if (p + 1 >= n || (t[p] != u' ' && t[p] != u'-') || !isDigit(t[p + 1]))
             break;
         ++p;
     }
     next = groups.last().end;
-    if (digits.size() < shortestCard)
+    const qsizetype digitCount = sums.size() - 1;
+    if (digitCount < shortestCard)
         return false;
     for (qsizetype first = 0; first < groups.size(); ++first) {
         const qsizetype from = first == 0 ? 0 : groupEnd[first - 1];
-        if (digits.size() - from < shortestCard)
+        if (digitCount - from < shortestCard)
             break;
         // The most groups from `first` that hold at most 19 digits, then fewer down to 13 digits.
         qsizetype last = first;
@@ -165,7 +164,11 @@ bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsi
             if (sums[to][parity] == sums[from][parity]) {
                 match.begin = groups[first].begin;
                 match.end = groups[last].end;
-                std::copy(digits.cbegin() + to - 4, digits.cbegin() + to, match.lastFour);
+                // The last four digits, read back from the text across the separators.
+                int found = 4;
+                for (qsizetype q = match.end - 1; found > 0; --q)
+                    if (isDigit(t[q]))
+                        match.lastFour[--found] = t[q];
                 return true;
             }
         }
