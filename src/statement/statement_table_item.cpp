@@ -228,7 +228,7 @@ void StatementTableItem::setViewX(qreal x) {
         return;
     m_viewX = x;
     emit viewChanged();
-    update();
+    shownCellsChanged();
 }
 
 void StatementTableItem::setViewY(qreal y) {
@@ -236,7 +236,16 @@ void StatementTableItem::setViewY(qreal y) {
         return;
     m_viewY = y;
     emit viewChanged();
+    shownCellsChanged();
+}
+
+// Draws again and tells a screen reader that other cells are in view.
+void StatementTableItem::shownCellsChanged() {
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 qreal StatementTableItem::contentWidth() const {
@@ -270,17 +279,14 @@ void StatementTableItem::measure() {
         m_numeric << numeric.value(column);
         m_lefts << m_lefts.last() + m_widths.last() + (column + 1 < columns ? m_spacing : 0);
     }
-    m_texts.clear();
-    emit layoutChanged();
-    emit cellsReset();
-    update();
+    reset();
 }
 
 void StatementTableItem::reset() {
     m_texts.clear();
     emit layoutChanged();
     emit cellsReset();
-    update();
+    shownCellsChanged();
 }
 
 qreal StatementTableItem::columnLeft(int column) const {

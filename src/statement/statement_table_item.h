@@ -93,7 +93,9 @@ signals:
 private:
     // Column widths and row height measured again.
     void measure();
+    // The rows changed: texts laid out again, and a screen reader's cells made again.
     void reset();
+    void shownCellsChanged();
     [[nodiscard]] qreal columnLeft(int column) const;
     [[nodiscard]] bool numeric(int column) const;
     // The laid-out text of a cell, made on first use.
