@@ -51,12 +51,9 @@ bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
     const int check = (t[start + 2] - u'0') * 10 + (t[start + 3] - u'0');
     if (check < 2 || check > 98)
         return false;
-    // The country code and check digits count at the end: their remainder is added last.
-    const auto withHead = [&](int remainder) {
-        remainder = (remainder * 100 + letterValue(t[start])) % 97;
-        remainder = (remainder * 100 + letterValue(t[start + 1])) % 97;
-        return (remainder * 100 + check) % 97;
-    };
+    // The country code and check digits count at the end, as six more digits after the rest.
+    const quint64 head = quint64(letterValue(t[start])) * 10'000 + quint64(letterValue(t[start + 1])) * 100 + quint64(check);
+    const auto withHead = [head](quint64 remainder) { return (remainder * 1'000'000 + head) % 97; };
     // The remainder is carried wide and reduced modulo 97 only when it grows large and at group
     // ends, where it is checked.
     quint64 wide = 0;
@@ -76,7 +73,7 @@ bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
         }
         if (count > longestIban || (p < n && isAlnum(t[p])))
             break;
-        if (count >= shortestIban && withHead(int(wide % 97)) == 1) {
+        if (count >= shortestIban && withHead(wide % 97) == 1) {
             found = true;
             match.begin = start;
             match.end = p;
