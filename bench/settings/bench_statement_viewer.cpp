@@ -9,7 +9,7 @@
 //
 // "open" runs from pressing "View" on the settings screen (the real MainApp, offscreen) until the
 // viewer's table holds its cells; "open to frame" until the first frame showing them. After the
-// benchmarks it prints the medians and their ratio to the codec's read, and the cells alive for
+// benchmarks it prints the medians and their ratio to the codec's read, and the cells in view for
 // statements of 1x and 2x the rows.
 #include "app/app_container.h"
 #include "app/app_services.h"
@@ -175,7 +175,7 @@ struct App {
     QQuickItem *table() const { return itemNamed(window->contentItem(), QStringLiteral("statementCells")); }
 
     // Presses "View" and waits until the viewer's table holds cells (and, with `toFrame`, until a
-    // frame showing them was drawn). Returns the cells alive.
+    // frame showing them was drawn). Returns the cells in view.
     int openViewer(bool toFrame) {
         bool framed = false;
         QMetaObject::Connection frames;
@@ -261,7 +261,7 @@ void openBenchmark(benchmark::State &state, bool toFrame, std::vector<double> &t
         state.SetIterationTime(s);
         a.closeViewer();
     }
-    state.counters["cells_alive"] = cells;
+    state.counters["cells_in_view"] = cells;
 }
 void BM_OpenViewer(benchmark::State &state) {
     openBenchmark(state, false, openTimes);
