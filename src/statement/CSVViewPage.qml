@@ -51,35 +51,35 @@ Page {
         Accessible.name: text
     }
 
-    // The headings scroll sideways with the table. They are built from the table's columns, not
-    // from the sorted rows, so sorting or filtering keeps these buttons (and the keyboard focus on
-    // them).
+    // The headings scroll sideways with the table; only those of the columns in view exist. They
+    // are built from the table's columns, not from the sorted rows, so sorting or filtering keeps
+    // these buttons (and the keyboard focus on them).
     Flickable {
         id: headings
         anchors.left: table.left
         anchors.right: table.right
         anchors.top: filter.bottom
         anchors.topMargin: 4
-        height: headingRow.implicitHeight
+        height: cells.headingHeight
         visible: !statement.empty
         interactive: false
-        contentWidth: headingRow.width
+        contentWidth: cells.contentWidth
         contentX: table.contentX
         clip: true
         Accessible.role: Accessible.Row
         Accessible.name: qsTr("Column headings")
 
-        Row {
-            id: headingRow
-            spacing: cells.columnSpacing
-
-            Repeater {
-                model: cells.headings
-                delegate: StatementHeading {
-                    id: columnHeading
-                    view: viewRows
-                    width: cells.columnWidths[columnHeading.column] ?? 0
-                }
+        Repeater {
+            model: cells.shownColumnCount
+            delegate: StatementHeading {
+                id: columnHeading
+                required property int index
+                column: cells.firstShownColumn + columnHeading.index
+                label: cells.headings[columnHeading.column] ?? ""
+                view: viewRows
+                x: cells.columnLefts[columnHeading.column] ?? 0
+                width: cells.columnWidths[columnHeading.column] ?? 0
+                height: headings.height
             }
         }
     }

@@ -9,14 +9,13 @@ QvPressable {
     id: heading
 
     // The column's place and its heading text (a button's own `display` property is final).
-    required property int index
-    required property string modelData
-    readonly property int column: heading.index
+    required property int column
+    required property string label
     required property StatementViewModel view
     readonly property bool sorted: heading.view.sortColumn === heading.column
     readonly property bool numeric: heading.view.numericColumns[heading.column] ?? false
 
-    text: heading.modelData
+    text: heading.label
     Accessible.role: Accessible.Button
     Accessible.name: heading.view.headingNames[heading.column] ?? heading.text
     topPadding: 14
@@ -37,7 +36,7 @@ QvPressable {
 
             Text {
                 id: label
-                text: heading.modelData
+                text: heading.label
                 textFormat: Text.PlainText
                 font.family: Theme.current.bodyMedium.family
                 font.pixelSize: Theme.current.bodyMedium.pixelSize

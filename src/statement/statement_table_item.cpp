@@ -239,8 +239,15 @@ void StatementTableItem::setViewY(qreal y) {
     shownCellsChanged();
 }
 
+void StatementTableItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        shownCellsChanged();
+}
+
 // Draws again and tells a screen reader that other cells are in view.
 void StatementTableItem::shownCellsChanged() {
+    emit shownColumnsChanged();
     update();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::VisibleDataChanged);
@@ -262,6 +269,7 @@ void StatementTableItem::measure() {
     const QFontMetricsF cells(m_font);
     const QFontMetricsF headings(m_headingFont);
     m_rowHeight = std::ceil(cells.height()) + 2 * cellPadding;
+    m_headingHeight = std::ceil(headings.height()) + 2 * cellPadding;
     m_headings.clear();
     m_widths.clear();
     m_numeric.clear();

@@ -39,6 +39,12 @@ class StatementTableItem : public QQuickPaintedItem {
     // Per column: its heading text ("" beyond the header row) and its width.
     Q_PROPERTY(QStringList headings READ headings NOTIFY layoutChanged)
     Q_PROPERTY(QList<qreal> columnWidths READ columnWidths NOTIFY layoutChanged)
+    Q_PROPERTY(QList<qreal> columnLefts READ columnLefts NOTIFY layoutChanged)
+    // A heading button's height: a line of the heading font and the cell padding.
+    Q_PROPERTY(qreal headingHeight READ headingHeight NOTIFY layoutChanged)
+    // The columns at least partly in view (only their headings need to exist).
+    Q_PROPERTY(int firstShownColumn READ firstShownColumn NOTIFY shownColumnsChanged)
+    Q_PROPERTY(int shownColumnCount READ shownColumnCount NOTIFY shownColumnsChanged)
 
 public:
     static constexpr qreal cellPadding = 14;
@@ -66,6 +72,8 @@ public:
     [[nodiscard]] qreal rowHeight() const { return m_rowHeight; }
     [[nodiscard]] QStringList headings() const { return m_headings; }
     [[nodiscard]] QList<qreal> columnWidths() const { return m_widths; }
+    [[nodiscard]] QList<qreal> columnLefts() const { return m_lefts; }
+    [[nodiscard]] qreal headingHeight() const { return m_headingHeight; }
 
     void paint(QPainter *painter) override;
 
@@ -89,6 +97,10 @@ signals:
     void viewChanged();
     // The rows or their order changed: a screen reader's cells are made again.
     void cellsReset();
+    void shownColumnsChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     // Column widths and row height measured again.
@@ -109,6 +121,7 @@ private:
     qreal m_viewX = 0;
     qreal m_viewY = 0;
     qreal m_rowHeight = 0;
+    qreal m_headingHeight = 0;
     QStringList m_headings;
     QList<qreal> m_widths;
     // Left edge of each column, and one past the last column's right edge.
