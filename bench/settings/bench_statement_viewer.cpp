@@ -1,12 +1,15 @@
 // Opening the statement viewer on a stored 1,000,000-byte statement, beside the codec's own read
-// of the same text in the same run, and the number of cell delegates the viewer keeps alive; sorting
+// of the same text in the same run, and the number of cells a screen reader meets in view; sorting
 // the viewer's rows by each kind of column; the month at a glance of the same statement.
 //
 //   bench_statement_viewer [benchmark flags]
 //
+// The column editor's case: a column unticked (and ticked again) in the editor of the same text
+// chosen as a file, until the next frame, beside the same on a file of ten rows.
+//
 // "open" runs from pressing "View" on the settings screen (the real MainApp, offscreen) until the
 // viewer's table holds its cells; "open to frame" until the first frame showing them. After the
-// benchmarks it prints the medians and their ratio to the codec's read, and the cells alive for
+// benchmarks it prints the medians and their ratio to the codec's read, and the cells in view for
 // statements of 1x and 2x the rows.
 #include "app/app_container.h"
 #include "app/app_services.h"
@@ -17,7 +20,9 @@
 #include "navigation/router.h"
 #include "profile/info_notifier.h"
 #include "statement/csv_service.h"
+#include "statement/csv_edit_model.h"
 #include "statement/csv_table_model.h"
+#include "statement/statement_draft.h"
 #include "statement/statement_glance.h"
 #include "statement/statement_view_model.h"
 
@@ -111,15 +116,12 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &objectName) {
     return nullptr;
 }
 
-int cellsAlive(QQuickItem *table) {
-    if (!table)
+// The cells a screen reader meets in the viewer's table: those in view.
+int cellsAlive(QQuickItem *cells) {
+    if (!cells)
         return -1;
-    int cells = 0;
-    for (QQuickItem *child : table->property("contentItem").value<QQuickItem *>()->childItems())
-        if (child->isVisible() && accessibleName(child) != QString() &&
-            QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Cell)
-            ++cells;
-    return cells;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(cells);
+    return table ? table->childCount() : -1;
 }
 
 template<class Pred> bool waitFor(Pred pred, int timeoutMs = 10000) {
@@ -170,10 +172,10 @@ struct App {
         container.reset();
     }
 
-    QQuickItem *table() const { return itemNamed(window->contentItem(), QStringLiteral("statementTable")); }
+    QQuickItem *table() const { return itemNamed(window->contentItem(), QStringLiteral("statementCells")); }
 
     // Presses "View" and waits until the viewer's table holds cells (and, with `toFrame`, until a
-    // frame showing them was drawn). Returns the cells alive.
+    // frame showing them was drawn). Returns the cells in view.
     int openViewer(bool toFrame) {
         bool framed = false;
         QMetaObject::Connection frames;
@@ -259,7 +261,7 @@ void openBenchmark(benchmark::State &state, bool toFrame, std::vector<double> &t
         state.SetIterationTime(s);
         a.closeViewer();
     }
-    state.counters["cells_alive"] = cells;
+    state.counters["cells_in_view"] = cells;
 }
 void BM_OpenViewer(benchmark::State &state) {
     openBenchmark(state, false, openTimes);
@@ -322,6 +324,56 @@ void BM_SortViewerToFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_SortViewerToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+std::vector<double> toggleTimes, smallToggleTimes;
+
+// The column editor on `text` chosen as a file; each iteration unticks the description column
+// and ticks it again, timing each until the next frame.
+void toggleBenchmark(benchmark::State &state, const QString &text, std::vector<double> &times) {
+    App &a = app();
+    const QByteArray bytes = text.toUtf8();
+    const int draft = a.container->statementDraft()->open({QStringLiteral("statement.csv"), bytes.size(), bytes});
+    a.container->routerProvider()->push(QStringLiteral("CSVEditPage"), draft);
+    QQuickItem *page = nullptr;
+    waitFor([&] { return (page = itemNamed(a.window->contentItem(), QStringLiteral("CSVEditPage"))) != nullptr; });
+    auto *editor = page ? page->findChild<CsvEditModel *>() : nullptr;
+    waitFor([&] { return editor && editor->property("ready").toBool(); });
+    const auto toggle = [&] {
+        bool framed = false;
+        const QMetaObject::Connection frames =
+            QObject::connect(a.window, &QQuickWindow::frameSwapped, [&framed] { framed = true; });
+        QElapsedTimer t;
+        t.start();
+        editor->toggleColumn(1);
+        a.window->update();
+        waitFor([&framed] { return framed; });
+        QObject::disconnect(frames);
+        return double(t.nsecsElapsed()) / 1e9;
+    };
+    toggle(); // the first change of the page builds what a change needs
+    toggle();
+    for (auto _ : state) {
+        const double untick = toggle();
+        const double tick = toggle();
+        times.push_back(untick);
+        times.push_back(tick);
+        state.SetIterationTime((untick + tick) / 2);
+    }
+    a.container->routerProvider()->pop();
+    waitFor([&] { return itemNamed(a.window->contentItem(), QStringLiteral("CSVEditPage")) == nullptr; });
+}
+void BM_ToggleColumn(benchmark::State &state) {
+    toggleBenchmark(state, statement(), toggleTimes);
+}
+BENCHMARK(BM_ToggleColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// The same on the first ten rows: what a toggle costs whatever the file's size.
+void BM_ToggleColumnSmall(benchmark::State &state) {
+    qsizetype end = 0;
+    for (int line = 0; line <= 10; ++line)
+        end = statement().indexOf(u'\n', end + 1);
+    toggleBenchmark(state, statement().first(end), smallToggleTimes);
+}
+BENCHMARK(BM_ToggleColumnSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // A statement of `bytes` bytes that makes the month at a glance work hardest: every column is read
 // as dates and as amounts (twelve columns of written amounts with signs, parentheses and thousands
 // separators), and every description differs.
@@ -376,7 +428,11 @@ int main(int argc, char **argv) {
     std::printf(
         "median codec read %.2f ms; open viewer %.2f ms (%.2fx); open to first frame %.2f ms (%.2fx)\n", read,
         open, open / read, frame, frame / read);
-    std::printf("cells alive: 1x rows %d", app().openViewer(false));
+    const double toggle = median(toggleTimes) * 1e3;
+    const double smallToggle = median(smallToggleTimes) * 1e3;
+    std::printf("median column toggle to next frame: 1 MB %.2f ms, 10 rows %.2f ms (%.2fx)\n", toggle, smallToggle,
+                smallToggle > 0 ? toggle / smallToggle : 0.0);
+    std::printf("cells in view: 1x rows %d", app().openViewer(false));
     g_app.reset();
     {
         App twice(statement() + u'\n' + statement().sliced(statement().indexOf(u'\n') + 1));

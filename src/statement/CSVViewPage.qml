@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Quorvane
 
 // The stored statement as a read-only table: column headings from its first row, one table row
-// per transaction. The table scrolls down with the page and sideways with its own scroll bar;
-// only the cells in view exist, so a long statement opens at once. The route takes no argument:
+// per transaction. The table scrolls down and sideways with its own scroll bars and the keys; one
+// item draws the cells in view, so a long statement opens at once. The route takes no argument:
 // the page reads the statement from the profile holder.
 //
 // The rows first show in the file's order; a heading sorts by its column, the field above the
@@ -26,7 +26,7 @@ Page {
         profile: Profile
     }
     StatementViewModel {
-        id: rows
+        id: viewRows
         source: statement
         filterText: filter.text
     }
@@ -44,47 +44,47 @@ Page {
     // Why the table is empty: the statement has no rows, or none holds the filter text.
     Label {
         anchors.centerIn: parent
-        visible: statement.empty || (rows.shownRows === 0 && filter.text !== "")
+        visible: statement.empty || (viewRows.shownRows === 0 && filter.text !== "")
         text: statement.empty ? qsTr("This statement has no rows.") : qsTr("No row holds this text.")
         color: Theme.current.onSurfaceVariant
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
-    FontMetrics {
-        id: cellMetrics
-        font.family: Theme.current.bodyMedium.family
-        font.pixelSize: Theme.current.bodyMedium.pixelSize
-    }
-    FontMetrics {
-        id: headingMetrics
-        font.family: Theme.current.bodyMedium.family
-        font.pixelSize: Theme.current.bodyMedium.pixelSize
-        font.weight: Font.Bold
-    }
-
-    HorizontalHeaderView {
+    // The headings scroll sideways with the table; only those of the columns in view exist. They
+    // are built from the table's columns, not from the sorted rows, so sorting or filtering keeps
+    // these buttons (and the keyboard focus on them).
+    Flickable {
         id: headings
         anchors.left: table.left
         anchors.right: table.right
         anchors.top: filter.bottom
         anchors.topMargin: 4
+        height: cells.headingHeight
         visible: !statement.empty
-        // The headings come from the table itself, not from the sorted rows, so sorting or filtering
-        // keeps these buttons (and the keyboard focus on them).
-        model: statement
-        syncView: table
-        // The heading buttons take their own keys (Return sorts); the header moves no current cell.
-        keyNavigationEnabled: false
+        interactive: false
+        contentWidth: cells.contentWidth
+        contentX: table.contentX
         clip: true
         Accessible.role: Accessible.Row
         Accessible.name: qsTr("Column headings")
-        delegate: StatementHeading {
-            view: rows
+
+        Repeater {
+            model: cells.shownColumnCount
+            delegate: StatementHeading {
+                id: columnHeading
+                required property int index
+                column: cells.firstShownColumn + columnHeading.index
+                label: cells.headings[columnHeading.column] ?? ""
+                view: viewRows
+                x: cells.columnLefts[columnHeading.column] ?? 0
+                width: cells.columnWidths[columnHeading.column] ?? 0
+                height: headings.height
+            }
         }
     }
 
-    TableView {
+    Flickable {
         id: table
         objectName: "statementTable"
         anchors.top: headings.bottom
@@ -93,24 +93,35 @@ Page {
         anchors.right: parent.right
         anchors.leftMargin: 16
         visible: !statement.empty
-        model: rows
         clip: true
         focus: true
-        columnSpacing: 20
+        contentWidth: cells.contentWidth
+        contentHeight: cells.contentHeight
         boundsBehavior: Flickable.StopAtBounds
-        // A column is as wide as its widest cell or its heading and sort arrow, whichever rows are
-        // in view; an empty column keeps a sliver so it is not taken for a hidden one.
-        columnWidthProvider: function(column) {
-            return Math.max(cellMetrics.advanceWidth(statement.widestText(column)),
-                            headingMetrics.advanceWidth(statement.headerText(column)) + 20, 8) + 2
-        }
-        Accessible.role: Accessible.Table
-        Accessible.name: qsTr("Statement")
+        // Fewer rows after filtering: the view moves back onto them.
+        onContentHeightChanged: table.returnToBounds()
         // Arrows, Page Up/Down, Home and End; Left and Right move sideways.
         Keys.onPressed: event => event.accepted = ScrollKeys.scroll(table, event.key, event.modifiers)
 
-        delegate: StatementCell {
-            font: cellMetrics.font
+        // Drawn where the table is in view; only the cells in view are laid out.
+        StatementTableItem {
+            id: cells
+            objectName: "statementCells"
+            x: table.contentX
+            y: table.contentY
+            width: table.width
+            height: table.height
+            viewX: table.contentX
+            viewY: table.contentY
+            rows: viewRows
+            font: Theme.current.bodyMedium
+            headingFont.family: Theme.current.bodyMedium.family
+            headingFont.pixelSize: Theme.current.bodyMedium.pixelSize
+            headingFont.weight: Font.Bold
+            color: Theme.current.onSurface
+            columnSpacing: 20
+            Accessible.role: Accessible.Table
+            Accessible.name: qsTr("Statement")
         }
 
         ScrollBar.horizontal: ScrollBar {
@@ -136,7 +147,7 @@ Page {
         bottomPadding: 8
         visible: !statement.empty
         height: visible ? implicitHeight : 0
-        text: rows.footerText
+        text: viewRows.footerText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.current.bodyMedium

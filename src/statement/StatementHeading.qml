@@ -8,22 +8,19 @@ import Quorvane
 QvPressable {
     id: heading
 
-    // The heading's model entry: its text is `display` (a button's own `display` property is final).
-    required property var model
+    // The column's place and its heading text (a button's own `display` property is final).
     required property int column
+    required property string label
     required property StatementViewModel view
     readonly property bool sorted: heading.view.sortColumn === heading.column
     readonly property bool numeric: heading.view.numericColumns[heading.column] ?? false
 
-    text: heading.model.display ?? ""
+    text: heading.label
     Accessible.role: Accessible.Button
     Accessible.name: heading.view.headingNames[heading.column] ?? heading.text
     topPadding: 14
     bottomPadding: 14
     onClicked: heading.view.sortBy(heading.column)
-    // The pressable's own Return handler does not reach a header view's delegate in this Qt version.
-    Keys.onReturnPressed: heading.activate()
-    Keys.onEnterPressed: heading.activate()
 
     // Built at once rather than deferred: the width is measured on the label and the arrow.
     // qmllint disable deferred-property-id
@@ -39,7 +36,7 @@ QvPressable {
 
             Text {
                 id: label
-                text: heading.model.display ?? ""
+                text: heading.label
                 textFormat: Text.PlainText
                 font.family: Theme.current.bodyMedium.family
                 font.pixelSize: Theme.current.bodyMedium.pixelSize

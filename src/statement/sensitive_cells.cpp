@@ -51,13 +51,12 @@ bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
     const int check = (t[start + 2] - u'0') * 10 + (t[start + 3] - u'0');
     if (check < 2 || check > 98)
         return false;
-    // The country code and check digits count at the end: their remainder is added last.
-    const auto withHead = [&](int remainder) {
-        remainder = (remainder * 100 + letterValue(t[start])) % 97;
-        remainder = (remainder * 100 + letterValue(t[start + 1])) % 97;
-        return (remainder * 100 + check) % 97;
-    };
-    int remainder = 0;
+    // The country code and check digits count at the end, as six more digits after the rest.
+    const quint64 head = quint64(letterValue(t[start])) * 10'000 + quint64(letterValue(t[start + 1])) * 100 + quint64(check);
+    const auto withHead = [head](quint64 remainder) { return (remainder * 1'000'000 + head) % 97; };
+    // The remainder is carried wide and reduced modulo 97 only when it grows large and at group
+    // ends, where it is checked.
+    quint64 wide = 0;
     qsizetype count = 4;
     char16_t last[4] = {t[start], t[start + 1], t[start + 2], t[start + 3]};
     bool found = false;
@@ -65,14 +64,16 @@ bool findIban(const char16_t *t, qsizetype n, qsizetype start, Match &match) {
     for (;;) {
         while (p < n && isAlnum(t[p]) && count < longestIban + 1) {
             const char16_t c = t[p];
-            remainder = isDigit(c) ? (remainder * 10 + (c - u'0')) % 97 : (remainder * 100 + letterValue(c)) % 97;
+            wide = isDigit(c) ? wide * 10 + (c - u'0') : wide * 100 + quint64(letterValue(c));
+            if (wide >= (quint64(1) << 56))
+                wide %= 97;
             last[count % 4] = c;
             ++count;
             ++p;
         }
         if (count > longestIban || (p < n && isAlnum(t[p])))
             break;
-        if (count >= shortestIban && withHead(remainder) == 1) {
+        if (count >= shortestIban && withHead(wide % 97) == 1) {
             found = true;
             match.begin = start;
             match.end = p;
@@ -99,43 +100,74 @@ bool luhn(const char16_t *digits, qsizetype count) {
     return count > 0 && sum % 10 == 0;
 }
 
+// A digit's Luhn value when it is doubled.
+constexpr std::array<quint8, 10> doubledDigit{0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+
 // Card numbers in the digits starting at `start` (not after a digit): digit groups joined by single
 // spaces or dashes. Whole groups only, so a card number never takes in part of a longer run of
 // digits. The first group that starts a valid number of 13 to 19 digits, with the most groups, wins;
 // `next` receives where to look on when none does.
+//
+// One pass over the run gathers its digits and two running Luhn sums (modulo 10): one doubling the
+// digits at even places, one those at odd places. A number ending before place b doubles the places
+// of b's parity, so a stretch of digits passes the check when that running sum is the same at both
+// of its ends; no stretch is added up again.
 bool findCard(const char16_t *t, qsizetype n, qsizetype start, Match &match, qsizetype &next) {
+    // groupEnd[g]: how many digits the run holds up to the end of group g.
+    QVarLengthArray<qsizetype, 16> groupEnd;
     QVarLengthArray<Group, 16> groups;
+    // sums[k][parity]: the Luhn sum of the first k digits, doubling the places of that parity, modulo 10.
+    QVarLengthArray<std::array<quint8, 2>, 64> sums;
+    sums.append({0, 0});
+    int evenDoubled = 0;
+    int oddDoubled = 0;
     qsizetype p = start;
     for (;;) {
         const qsizetype begin = p;
-        while (p < n && isDigit(t[p]))
+        while (p < n && isDigit(t[p])) {
+            const int digit = t[p] - u'0';
+            const int twice = doubledDigit[digit];
+            const bool oddPlace = (sums.size() & 1) == 0; // sums holds one more entry than digits read
+            evenDoubled += oddPlace ? digit : twice;
+            oddDoubled += oddPlace ? twice : digit;
+            evenDoubled -= evenDoubled >= 10 ? 10 : 0;
+            oddDoubled -= oddDoubled >= 10 ? 10 : 0;
+            sums.append({quint8(evenDoubled), quint8(oddDoubled)});
             ++p;
+        }
         groups.append({begin, p});
+        groupEnd.append(sums.size() - 1);
         if (p + 1 >= n || (t[p] != u' ' && t[p] != u'-') || !isDigit(t[p + 1]))
             break;
         ++p;
     }
     next = groups.last().end;
-    char16_t digits[longestCard];
+    const qsizetype digitCount = sums.size() - 1;
+    if (digitCount < shortestCard)
+        return false;
     for (qsizetype first = 0; first < groups.size(); ++first) {
-        // The most groups from `first` that hold at most 19 digits.
-        qsizetype count = 0;
+        const qsizetype from = first == 0 ? 0 : groupEnd[first - 1];
+        if (digitCount - from < shortestCard)
+            break;
+        // The most groups from `first` that hold at most 19 digits, then fewer down to 13 digits.
         qsizetype last = first;
-        for (; last < groups.size(); ++last) {
-            const qsizetype size = groups[last].end - groups[last].begin;
-            if (count + size > longestCard)
-                break;
-            std::copy(t + groups[last].begin, t + groups[last].end, digits + count);
-            count += size;
-        }
-        for (--last; last >= first && count >= shortestCard; --last) {
-            if (luhn(digits, count)) {
+        while (last + 1 < groups.size() && groupEnd[last + 1] - from <= longestCard)
+            ++last;
+        if (groupEnd[last] - from > longestCard)
+            continue;
+        for (; last >= first && groupEnd[last] - from >= shortestCard; --last) {
+            const qsizetype to = groupEnd[last];
+            const int parity = int(to % 2);
+            if (sums[to][parity] == sums[from][parity]) {
                 match.begin = groups[first].begin;
                 match.end = groups[last].end;
-                std::copy(digits + count - 4, digits + count, match.lastFour);
+                // The last four digits, read back from the text across the separators.
+                int found = 4;
+                for (qsizetype q = match.end - 1; found > 0; --q)
+                    if (isDigit(t[q]))
+                        match.lastFour[--found] = t[q];
                 return true;
             }
-            count -= groups[last].end - groups[last].begin;
         }
     }
     return false;

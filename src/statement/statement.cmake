@@ -19,6 +19,7 @@ quorvane_files(screens
     csv_table_model.cpp csv_table_model.h
     statement_import.cpp statement_import.h
     statement_glance_model.cpp statement_glance_model.h
+    statement_table_item.cpp statement_table_item.h
     statement_view_model.cpp statement_view_model.h
     CSVEditPage.qml
     CSVViewPage.qml
@@ -29,7 +30,6 @@ quorvane_files(screens
     GlanceColumnChoice.qml
     GlanceMonthChart.qml
     GlanceSpenderRow.qml
-    StatementCell.qml
     StatementReplaceDialog.qml
     StatementGlancePage.qml
     StatementHeading.qml

@@ -40,6 +40,14 @@ private slots:
         QTest::newRow("date after it")
             << u"4111 1111 1111 1111 2024-01-05"_s << dots + u"1111 2024-01-05"_s;
         QTest::newRow("group before it") << u"12 4111111111111111"_s << u"12 "_s + dots + u"1111"_s;
+        // Within a longer run of groups: the stretch that passes may start after an odd number of
+        // digits and end before the run does.
+        QTest::newRow("odd group before, group after")
+            << u"7 4111 1111 1111 1111 99"_s << u"7 "_s + dots + u"1111 99"_s;
+        QTest::newRow("group after it") << u"4111 1111 1111 1111 5"_s << dots + u"1111 5"_s;
+        QTest::newRow("the longest stretch from the first group")
+            << u"9 5555 5555 5555 4444 1"_s << dots + u"4441"_s;
+        QTest::newRow("dashed run, later start") << u"12-4111-1111-1111-1111-3"_s << u"12-"_s + dots + u"1113"_s;
         QTest::newRow("two spaces break the groups") << u"4111  1111 1111 1111"_s << u"4111  1111 1111 1111"_s;
         QTest::newRow("decimal after it") << u"4111111111111111.00"_s << dots + u"1111.00"_s;
         // IBANs: letters, check digits and up to 30 letters or digits, mod 97.

@@ -82,20 +82,31 @@ QStringList shownTexts(QQuickItem *root, QAccessible::Role role) {
     return out;
 }
 
-// Cells of a table view by their place on screen: one list per row, left to right.
-Rows cellsByPosition(QQuickItem *root, QAccessible::Role role) {
-    QList<QQuickItem *> items;
-    collect(root, role, items);
-    std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+// The statement viewer's table as a screen reader meets it.
+QAccessibleInterface *viewerTable(QQuickItem *root) {
+    QQuickItem *cells = itemNamed(root, QStringLiteral("statementCells"));
+    QAccessibleInterface *table = cells && cells->isVisible() ? QAccessible::queryAccessibleInterface(cells) : nullptr;
+    return table && table->role() == QAccessible::Table ? table : nullptr;
+}
+
+// The viewer's cells in view by their place on screen, as a screen reader names them: one list
+// per row, left to right.
+Rows cellsByPosition(QQuickItem *root) {
+    QList<QAccessibleInterface *> cells;
+    if (QAccessibleInterface *table = viewerTable(root))
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface *cell = table->child(i); cell && cell->role() == QAccessible::Cell)
+                cells << cell;
+    std::sort(cells.begin(), cells.end(), [](QAccessibleInterface *a, QAccessibleInterface *b) {
+        return a->rect().y() != b->rect().y() ? a->rect().y() < b->rect().y() : a->rect().x() < b->rect().x();
     });
     Rows rows;
-    qreal lastY = -1;
-    for (QQuickItem *item : items) {
-        if (rows.isEmpty() || item->y() != lastY)
+    int lastY = -1;
+    for (QAccessibleInterface *cell : cells) {
+        if (rows.isEmpty() || cell->rect().y() != lastY)
             rows << QStringList();
-        rows.last() << ui::accessibleName(item);
-        lastY = item->y();
+        rows.last() << cell->text(QAccessible::Name);
+        lastY = cell->rect().y();
     }
     return rows;
 }
@@ -181,8 +192,14 @@ class TstSettingsScreens : public QObject {
     // The viewer's column headings in view, left to right, as a screen reader names them (they are
     // buttons that sort).
     QStringList headingNames() const {
+        QQuickItem *row = find(QStringLiteral("Column headings"));
         QList<QQuickItem *> items;
-        collect(find(QStringLiteral("Column headings")), QAccessible::Button, items);
+        collect(row, QAccessible::Button, items);
+        // Headings scrolled out of the row's view are not in view.
+        const QRectF shown = row ? row->mapRectToScene(QRectF(0, 0, row->width(), row->height())) : QRectF();
+        items.removeIf([&shown](QQuickItem *item) {
+            return !shown.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        });
         std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) {
             return a->mapToScene({}).x() < b->mapToScene({}).x();
         });
@@ -298,7 +315,7 @@ private slots:
         QVERIFY(!find(QStringLiteral("Navigation"))); // the viewer covers the home shell
         QVERIFY(find(QStringLiteral("Statement")));
         QTRY_COMPARE(headingNames(), headings);
-        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell), cells);
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()), cells);
 
         // Back returns to settings inside the same shell.
         QVERIFY(ui::press(find(QStringLiteral("Back"))));
@@ -349,7 +366,7 @@ private slots:
             QVERIFY(ui::press(button));
         }
         QTRY_COMPARE(headingNames(), headings);
-        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell), cells);
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()), cells);
     }
 
     // The footer counts the rows shown and sums the numeric columns over them; the filter keeps
@@ -360,17 +377,26 @@ private slots:
             "Date,Description,Amount,Count\n12/24/2024,Amazon,42,1\n01/05/2025,Shop,-45.5,2\n11/02/2024,Cafe,100,null"))));
         QVERIFY(viewStatement());
         QTRY_COMPARE(footer(), "3 rows · Sum of Amount: 96.5 · Sum of Count: 3");
-        QList<QQuickItem *> cells;
-        collect(statementTable(), QAccessible::Cell, cells);
         QStringList alignedToTheEnd;
-        for (QQuickItem *cell : cells)
-            if (cell->property("horizontalAlignment").toInt() == Qt::AlignRight)
-                alignedToTheEnd << ui::accessibleName(cell);
+        QQuickItem *drawn = itemNamed(m_window->contentItem(), QStringLiteral("statementCells"));
+        QVERIFY(drawn);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                QRectF box, text;
+                QString name;
+                QMetaObject::invokeMethod(drawn, "cellRect", Q_RETURN_ARG(QRectF, box), Q_ARG(int, row), Q_ARG(int, column));
+                QMetaObject::invokeMethod(drawn, "textRect", Q_RETURN_ARG(QRectF, text), Q_ARG(int, row), Q_ARG(int, column));
+                QMetaObject::invokeMethod(drawn, "cellText", Q_RETURN_ARG(QString, name), Q_ARG(int, row), Q_ARG(int, column));
+                QVERIFY(box.contains(text));
+                if (text.left() > box.left() && qFuzzyCompare(text.right(), box.right()))
+                    alignedToTheEnd << name;
+            }
+        }
         std::sort(alignedToTheEnd.begin(), alignedToTheEnd.end());
         QCOMPARE(alignedToTheEnd, (QStringList{"-45.5", "1", "100", "2", "42", "null"}));
 
         QVERIFY(filterRows(QStringLiteral("SHOP")));
-        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell),
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()),
                      (Rows{{"01/05/2025", "Shop", "-45.5", "2"}}));
         QCOMPARE(footer(), "1 of 3 rows · Sum of Amount: -45.5 · Sum of Count: 2");
         QVERIFY(filterRows(QStringLiteral("nothing like it")));
@@ -386,7 +412,7 @@ private slots:
         QTRY_COMPARE(ui::accessibleName(m_window->activeFocusItem()), "Date, sorted ascending");
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(headingNames(), (QStringList{"Date, sorted descending", "Description", "Amount", "Count"}));
-        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell).value(0).value(0), "01/05/2025");
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()).value(0).value(0), "01/05/2025");
     }
 
     // "Month at a glance" beside "View" opens the page over the shell; it finds the date and amount
@@ -460,14 +486,24 @@ private slots:
         QQuickItem *table = statementTable();
         QVERIFY(table);
         QTRY_VERIFY(table->property("contentWidth").toReal() > 2 * table->width());
-        QList<QQuickItem *> cells;
-        collect(table, QAccessible::Cell, cells);
-        QVERIFY2(cells.size() < 400, qPrintable(QString::number(cells.size())));
+        QAccessibleInterface *cells = viewerTable(m_window->contentItem());
+        QVERIFY(cells);
+        QVERIFY2(cells->childCount() > 0 && cells->childCount() < 400, qPrintable(QString::number(cells->childCount())));
 
         QQuickItem *headings = find(QStringLiteral("Column headings"));
         QVERIFY(headings);
         const QStringList headingsBefore = headingNames();
         QVERIFY(headingsBefore.contains("Column number 0"));
+
+        // The keys scroll down: the cells in view are later rows.
+        QCOMPARE(cellsByPosition(m_window->contentItem()).value(0).value(0), "value 0 of row 0");
+        table->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QTRY_VERIFY(table->property("contentY").toReal() > 0);
+        QTRY_VERIFY(cellsByPosition(m_window->contentItem()).value(0).value(0) != "value 0 of row 0");
+        QVERIFY(cellsByPosition(m_window->contentItem()).value(0).value(0).startsWith("value 0 of row "));
+        QTest::keyClick(m_window, Qt::Key_Home);
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()).value(0).value(0), "value 0 of row 0");
 
         QQuickItem *bar = find(QStringLiteral("Scroll sideways"));
         QVERIFY(bar);
@@ -666,7 +702,7 @@ private slots:
 
         QQuickItem *page = viewStatement();
         QVERIFY(page);
-        QTRY_COMPARE(cellsByPosition(statementTable(), QAccessible::Cell),
+        QTRY_COMPARE(cellsByPosition(m_window->contentItem()),
                      (Rows{{"12/24/2024", dots + QStringLiteral("1111"), "7"}}));
 
         const QList<QJsonObject> requests = ask(QStringLiteral("Which card did I use?"));
