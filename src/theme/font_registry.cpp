@@ -25,6 +25,7 @@ const QHash<QString, IconGlyph> &iconTable() {
         {QStringLiteral("stop"), {0xe047}},
         {QStringLiteral("content_copy"), {0xe14d}},
         {QStringLiteral("arrow_downward"), {0xe5db}},
+        {QStringLiteral("arrow_upward"), {0xe5d8}},
         {QStringLiteral("person"), {0xe7fd}},
         {QStringLiteral("person_outline"), {0xe7ff}},
         {QStringLiteral("edit"), {0xe3c9}},

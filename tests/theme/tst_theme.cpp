@@ -299,8 +299,10 @@ private slots:
 
     // Every icon a screen names in its QML is in the table: an unknown name draws nothing.
     void everyIconTheScreensNameIsKnown() {
-        static const QRegularExpression named(
-            QStringLiteral(R"re((?:\bname|iconName|activeIconName|leadingIcon|backIcon)\s*:\s*"([a-z0-9_]+)")re"));
+        // The binding's whole expression: a choice between two icons names both.
+        static const QRegularExpression named(QStringLiteral(
+            R"re((?<!Accessible\.)(?:\bname|iconName|activeIconName|leadingIcon|backIcon)\s*:\s*([^\n]*))re"));
+        static const QRegularExpression quoted(QStringLiteral(R"re("([a-z0-9_]+)")re"));
         int files = 0;
         QStringList unknown;
         for (QDirIterator it(QStringLiteral(":/Quorvane"), {QStringLiteral("*.qml")}, QDir::Files,
@@ -310,9 +312,11 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             ++files;
             for (auto match = named.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
-                const QString icon = match.next().captured(1);
-                if (!FontRegistry::iconGlyph(icon))
-                    unknown << QFileInfo(file).fileName() + u':' + icon;
+                for (auto icon = quoted.globalMatch(match.next().captured(1)); icon.hasNext();) {
+                    const QString name = icon.next().captured(1);
+                    if (!FontRegistry::iconGlyph(name))
+                        unknown << QFileInfo(file).fileName() + u':' + name;
+                }
             }
         }
         QVERIFY(files > 50);
