@@ -520,7 +520,10 @@ int main(int argc, char **argv) {
                 at2k << chunkAt(shape, *fed, 2000);
                 at10k << chunkAt(shape, *fed, 10000);
                 lastChunks << fed->chunks.last();
-                worstChunks << *std::max_element(fed->chunks.cbegin(), fed->chunks.cend());
+                const auto worst = std::max_element(fed->chunks.cbegin(), fed->chunks.cend());
+                worstChunks << *worst;
+                if (qEnvironmentVariableIsSet("QV_WORST"))
+                    std::fprintf(stderr, "worst chunk %lld of %d\n", qint64(worst - fed->chunks.cbegin()), shape.chunks);
                 fedTotals << fed->total;
                 rasters << fed->rasterPerChunk;
             }

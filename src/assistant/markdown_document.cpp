@@ -1,5 +1,6 @@
 #include "assistant/markdown_document.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,11 +10,15 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 const QTextDocument::MarkdownFeatures kFeatures(QTextDocument::MarkdownDialectGitHub |
                                                 QTextDocument::MarkdownNoHTML);
+
+// Space between a table cell's rule and its text.
+constexpr qreal kTableCellPadding = 4;
 
 // Items before the first one of a list a piece starts with, at most.
 constexpr int kMaxHiddenItems = 5000;
@@ -68,14 +73,19 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
         if (table) {
             if (piece.repeatsTableHeader && table->rows() > 1)
                 table->removeRows(0, 1);
+            // No borders of its own: a text item draws four rectangles for every cell's border,
+            // which costs more than the text; the view draws the rules (markdownTableRules()).
+            QTextTableFormat format = table->format();
+            format.setBorder(0);
+            format.setCellSpacing(0);
+            format.setCellPadding(kTableCellPadding);
             if (columnWidths.size() == table->columns()) {
                 QList<QTextLength> constraints;
                 for (const qreal width : columnWidths)
-                    constraints << QTextLength(QTextLength::FixedLength, width);
-                QTextTableFormat format = table->format();
+                    constraints << QTextLength(QTextLength::FixedLength, width + 2 * kTableCellPadding);
                 format.setColumnWidthConstraints(constraints);
-                table->setFormat(format);
             }
+            table->setFormat(format);
         }
     }
     cursor.endEditBlock();
@@ -147,8 +157,8 @@ QList<qreal> markdownTableColumnWidths(QStringView sample, const QFont &font, qr
     // A little room, so a cell measured a hair short does not wrap.
     for (qreal &width : widths)
         width = std::ceil(width + regular.averageCharWidth());
-    // Borders and the space between cells, as Qt lays a Markdown table out.
-    const qreal frame = 4 * widths.size() + 4;
+    // The cells' padding on either side.
+    const qreal frame = 2 * kTableCellPadding * widths.size();
     qreal total = 0;
     for (const qreal width : std::as_const(widths))
         total += width;
@@ -202,4 +212,55 @@ qreal markdownContentWidth(const QTextDocument *document, qreal maxWidth) {
         }
     }
     return std::min(std::ceil(document->idealWidth()), maxWidth);
+}
+
+QList<QRectF> markdownTableRules(const QTextDocument *document) {
+    QList<QRectF> rules;
+    const QAbstractTextDocumentLayout *layout = document->documentLayout();
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        const auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->rows() == 0 || table->columns() == 0)
+            continue;
+        const qreal padding = table->format().cellPadding();
+        const auto contentOf = [&](const QTextTableCell &cell) {
+            QRectF rect = layout->blockBoundingRect(cell.firstCursorPosition().block());
+            for (QTextBlock block = cell.firstCursorPosition().block().next();
+                 block.isValid() && block.position() <= cell.lastCursorPosition().position(); block = block.next())
+                rect |= layout->blockBoundingRect(block);
+            return rect;
+        };
+        QList<qreal> xs; // the left edge of every column, then the right edge of the last
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.column() == column)
+                xs << contentOf(cell).left() - padding;
+        }
+        QList<qreal> ys; // the top edge of every row, then the bottom edge of the last
+        qreal bottom = 0;
+        for (int row = 0; row < table->rows(); ++row) {
+            qreal top = std::numeric_limits<qreal>::max();
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                const QRectF content = contentOf(cell);
+                top = std::min(top, content.top() - padding);
+                bottom = std::max(bottom, content.bottom() + padding);
+            }
+            if (top < std::numeric_limits<qreal>::max())
+                ys << top;
+        }
+        if (xs.isEmpty() || ys.isEmpty())
+            continue;
+        // The table's rectangle, as the layout gives it, starts at its first cell's text.
+        xs << std::max(xs.last(), layout->frameBoundingRect(frame).right() - padding);
+        ys << bottom;
+        const qreal width = xs.last() - xs.first();
+        const qreal height = ys.last() - ys.first();
+        for (const qreal y : std::as_const(ys))
+            rules << QRectF(xs.first(), std::min(y, ys.last() - 1), width, 1);
+        for (const qreal x : std::as_const(xs))
+            rules << QRectF(std::min(x, xs.last() - 1), ys.first(), 1, height);
+    }
+    return rules;
 }

@@ -351,6 +351,64 @@ private slots:
         QCOMPARE(document.loads, 0);
     }
 
+    void tableRules_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("whole table") << "| a | bb |\n|---|:-:|\n| 1 | two  \nlines |\n| **3** | 4 |" << 0;
+        QTest::newRow("a later piece of a long one") << longTable(3000) << 2;
+    }
+    // A table has no borders of its own; its rules (drawn by the view) run above every row and
+    // under the last, left of every column and right of the last, and every cell's text lies
+    // between them.
+    void tableRules() {
+        QFETCH(QString, markdown);
+        QFETCH(int, piece);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        QVERIFY(pieces.pieces().size() > piece);
+        const MarkdownPiece &shown = pieces.pieces().at(piece);
+        QTextDocument document;
+        const QString text = pieces.text();
+        const QList<qreal> widths =
+            shown.sampleEnd > shown.sampleStart
+                ? markdownTableColumnWidths(QStringView(text).sliced(shown.sampleStart,
+                                                                     shown.sampleEnd - shown.sampleStart),
+                                            document.defaultFont(), 400)
+                : QList<qreal>();
+        fillMarkdownPiece(&document, shown, pieces.source(shown), widths);
+        document.setTextWidth(400);
+        QTextTable *table = firstTable(document);
+        QVERIFY(table);
+        QCOMPARE(table->format().border(), 0);
+        QList<qreal> ys, xs;
+        for (const QRectF &rule : markdownTableRules(&document)) {
+            if (rule.height() == 1)
+                ys << rule.top();
+            else
+                xs << rule.left();
+        }
+        QCOMPARE(ys.size(), table->rows() + 1);
+        QCOMPARE(xs.size(), table->columns() + 1);
+        QVERIFY(std::is_sorted(ys.cbegin(), ys.cend()) && std::is_sorted(xs.cbegin(), xs.cend()));
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const QRectF content =
+                    document.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block());
+                QVERIFY2(content.top() >= ys[row] && content.bottom() <= ys[row + 1] + 1 &&
+                             content.left() >= xs[column] && content.left() < xs[column + 1],
+                         qPrintable(QStringLiteral("cell %1, %2").arg(row).arg(column)));
+            }
+        }
+        if (!widths.isEmpty())
+            QCOMPARE(xs.last() + 1 - xs.first(), [&] { // the last rule lies inside the right edge
+                qreal total = 0;
+                for (const qreal w : widths)
+                    total += w + 8;
+                return total;
+            }());
+    }
+
     void contentWidth_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<bool>("full");
