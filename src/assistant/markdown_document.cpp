@@ -2,6 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -35,6 +38,76 @@ int leadingItemNumber(QStringView source) {
     return t.first(digits).toInt();
 }
 
+// The emoji of an image the document draws for a short code, or an empty string.
+QString emojiOf(const QTextFormat &format) {
+    if (!format.isImageFormat())
+        return {};
+    const QString name = format.toImageFormat().name();
+    if (!name.startsWith(kEmojiScheme) || name.size() <= kEmojiScheme.size() ||
+        name[kEmojiScheme.size()] != u':')
+        return {};
+    // "emoji:name", and once settled "emoji:name/font".
+    const QStringView rest = QStringView(name).sliced(kEmojiScheme.size() + 1);
+    const qsizetype slash = rest.indexOf(u'/');
+    return EmojiShortcodes::emoji(slash < 0 ? rest : rest.first(slash));
+}
+
+// `emoji` drawn once in `font`, as wide as its glyph and as high as the font's line, at the
+// screens' pixel density.
+QImage emojiImage(const QString &emoji, const QFont &font) {
+    static QHash<QString, QImage> images;
+    const QString key = emoji + u'/' + font.key();
+    if (const auto it = images.constFind(key); it != images.cend())
+        return *it;
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(emoji)), std::ceil(metrics.height()));
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage image((size * ratio).toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, emoji);
+    painter.end();
+    images.insert(key, image);
+    return image;
+}
+
+// Gives every emoji image of `document` its picture and its size (so that a layout never asks
+// for it by name) and returns.
+void settleEmoji(QTextDocument *document) {
+    struct Found {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!emojiOf(fragment.charFormat()).isEmpty())
+                found.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    QSet<QString> added;
+    QTextCursor cursor(document);
+    for (Found &emoji : found) {
+        const QFont font = emoji.format.font().resolve(document->defaultFont());
+        const QImage image = emojiImage(emojiOf(emoji.format), font);
+        const QString name = emoji.format.name() + u'/' + font.key();
+        if (!added.contains(name)) {
+            document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+            added.insert(name);
+        }
+        emoji.format.setName(name);
+        emoji.format.setWidth(image.width() / image.devicePixelRatio());
+        emoji.format.setHeight(image.height() / image.devicePixelRatio());
+        cursor.setPosition(emoji.position);
+        cursor.setPosition(emoji.position + emoji.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(emoji.format);
+    }
+}
+
 } // namespace
 
 QVariant InertTextDocument::loadResource(int, const QUrl &) {
@@ -51,6 +124,8 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
         return;
     }
     document->setMarkdown(source, kFeatures);
+    if (source.contains(kEmojiScheme))
+        settleEmoji(document);
     const QTextBlock first = document->begin();
     // Qt numbers every list from 1: hidden items before the first one make it go on.
     if (const int number = leadingItemNumber(source);
@@ -182,8 +257,28 @@ QString markdownPlainText(const QTextDocument *document, int from, int to) {
         if (!firstLine)
             text += u'\n';
         firstLine = false;
-        if (end > start)
-            text += block.text().sliced(start, end - start);
+        if (end <= start)
+            continue;
+        const QString blockText = block.text();
+        if (!blockText.contains(QChar::ObjectReplacementCharacter)) {
+            text += QStringView(blockText).sliced(start, end - start);
+            continue;
+        }
+        // Emoji drawn as images read as the emoji.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position() - block.position());
+            const int to = std::min(end, fragment.position() + fragment.length() - block.position());
+            if (to <= from)
+                continue;
+            const QString emoji = emojiOf(fragment.charFormat());
+            if (emoji.isEmpty()) {
+                text += QStringView(blockText).sliced(from, to - from);
+            } else {
+                for (int i = from; i < to; ++i)
+                    text += emoji;
+            }
+        }
     }
     for (QChar &c : text) {
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)

@@ -409,6 +409,45 @@ private slots:
             }());
     }
 
+    void emojiAreImages_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("images");
+        QTest::newRow("paragraph") << "I :smile::smile: and **:tada:** `:smile:`" << "I 😄😄 and 🎉 :smile:" << 3;
+        QTest::newRow("heading") << "# Big :tada:" << "Big 🎉" << 1;
+        QTest::newRow("link text") << "[go :heart:](https://b.example)" << "go ❤️" << 1;
+        QTest::newRow("table cell") << "| a :smile: |\n|---|\n| :tada: |" << "a 😄\n🎉" << 2;
+    }
+    // A short code's emoji is an image made in memory: the document never loads anything for it,
+    // every image has its size, and the plain text (copy, screen readers) reads the emoji.
+    void emojiAreImages() {
+        QFETCH(QString, markdown);
+        QFETCH(QString, plain);
+        QFETCH(int, images);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        CountingDocument document;
+        build(document, pieces, pieces.pieces().first());
+        document.setTextWidth(300);
+        QVERIFY(document.size().height() > 0);
+        int found = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                found += it.fragment().length();
+                QVERIFY(format.toImageFormat().width() > 0 && format.toImageFormat().height() > 0);
+                const QVariant image =
+                    document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                QVERIFY(!image.value<QImage>().isNull());
+            }
+        }
+        QCOMPARE(found, images);
+        QCOMPARE(markdownPlainText(&document), plain);
+        QCOMPARE(document.loads, 0);
+    }
+
     void contentWidth_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<bool>("full");
