@@ -18,6 +18,8 @@
 // growth <= 100 MB for the large ones. Then the bubble delegates alive in a 200-entry
 // conversation.
 //
+// With QV_TRACE set, every main-thread event that takes over 40 ms of CPU is printed (what a
+// stall is made of).
 // Run from the build tree: bench/bench_insights_chat [--runs N] [--render-only] [case...], with the
 // cases blank, paragraph, list, table, code, blocks, nested, oneline, emoji, entries (default: all
 // of them; "blank" streams blank lines, the chat's cost without Markdown, to set the others against);
@@ -306,6 +308,32 @@ void waitShown(QQuickWindow *window, QQuickItem *view) {
     waitForFrame(window);
 }
 
+// With QV_TRACE set: the longest single events handled on the main thread (CPU time), to find
+// what a stall is made of.
+class TracingApplication : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!m_trace)
+            return QGuiApplication::notify(receiver, event);
+        const bool top = m_depth++ == 0;
+        const double start = top ? clockMs(CLOCK_THREAD_CPUTIME_ID) : 0;
+        const bool result = QGuiApplication::notify(receiver, event);
+        --m_depth;
+        if (top) {
+            const double ms = clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
+            if (ms > 40)
+                std::fprintf(stderr, "long event %.1f ms: %s type %d\n", ms, receiver->metaObject()->className(),
+                             int(event->type()));
+        }
+        return result;
+    }
+
+private:
+    bool m_trace = qEnvironmentVariableIsSet("QV_TRACE");
+    int m_depth = 0;
+};
+
 int bubblesAlive(QQuickItem *item) {
     int n = QString::fromLatin1(item->metaObject()->className()).startsWith(u"ChatBubble_QMLTYPE") ? 1 : 0;
     for (QQuickItem *child : item->childItems())
@@ -319,7 +347,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     if (qEnvironmentVariableIsEmpty("QUORVANE_LOCAL_BACKEND"))
         qputenv("QUORVANE_LOCAL_BACKEND", QUORVANE_LOCAL_BACKEND_PATH);
-    QGuiApplication application(argc, argv);
+    TracingApplication application(argc, argv);
 
     int runs = 5;
     bool renderOnly = false;
@@ -505,7 +533,7 @@ int main(int argc, char **argv) {
     double blankTotal = -1; // the chat's own cost, once the blank shape ran
     for (const Shape &shape : std::as_const(shapes)) {
         QList<double> totals, stalls, renders, growths;
-        QList<double> at2k, at10k, lastChunks, worstChunks, fedTotals, rasters;
+        QList<double> at2k, at10k, lastChunks, worstChunks, worstAt, fedTotals, rasters;
         for (int run = 0; run < runs; ++run) {
             if (!renderOnly) {
                 const std::optional<Stream> streamed = stream(shape);
@@ -520,7 +548,9 @@ int main(int argc, char **argv) {
                 at2k << chunkAt(shape, *fed, 2000);
                 at10k << chunkAt(shape, *fed, 10000);
                 lastChunks << fed->chunks.last();
-                worstChunks << *std::max_element(fed->chunks.cbegin(), fed->chunks.cend());
+                const auto worst = std::max_element(fed->chunks.cbegin(), fed->chunks.cend());
+                worstChunks << *worst;
+                worstAt << (worst - fed->chunks.cbegin() + 1) * shape.text.size() / shape.chunks / 1000.0;
                 fedTotals << fed->total;
                 rasters << fed->rasterPerChunk;
             }
@@ -537,9 +567,10 @@ int main(int argc, char **argv) {
         const double one = median(renders);
         std::printf(
             "%-9s %7.0f KB in %3d chunks, fed: chunk at 2 KB %6.1f ms, at 10 KB %6.1f ms, last %6.1f ms, "
-            "worst %6.1f ms, total %8.1f ms (%5.2fx one render); raster pass left out: %5.1f ms a chunk\n",
+            "worst %6.1f ms (at %.0f KB), total %8.1f ms (%5.2fx one render); raster pass left out: %5.1f ms a "
+            "chunk\n",
             shape.name, shape.text.size() / 1000.0, shape.chunks, median(at2k), median(at10k),
-            median(lastChunks), median(worstChunks), median(fedTotals), median(fedTotals) / one,
+            median(lastChunks), median(worstChunks), median(worstAt), median(fedTotals), median(fedTotals) / one,
             median(rasters));
         std::printf(
             "%-9s %7.0f KB in %3d chunks, chat: worst stall %7.1f ms, total %8.1f ms, one render %7.1f ms, "

@@ -14,6 +14,7 @@ MarkdownView {
     maxWidth: 400
     spacing: 8
     font: Theme.current.bodyMedium
+    ruleColor: Qt.alpha(root.color, 0.35)
     Accessible.ignored: true
 
     piece: TextEdit {

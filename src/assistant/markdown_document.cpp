@@ -1,6 +1,10 @@
 #include "assistant/markdown_document.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -9,11 +13,15 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 const QTextDocument::MarkdownFeatures kFeatures(QTextDocument::MarkdownDialectGitHub |
                                                 QTextDocument::MarkdownNoHTML);
+
+// Space between a table cell's rule and its text.
+constexpr qreal kTableCellPadding = 4;
 
 // Items before the first one of a list a piece starts with, at most.
 constexpr int kMaxHiddenItems = 5000;
@@ -28,6 +36,76 @@ int leadingItemNumber(QStringView source) {
     if (digits == 0 || digits >= t.size() || (t[digits] != u'.' && t[digits] != u')'))
         return 0;
     return t.first(digits).toInt();
+}
+
+// The emoji of an image the document draws for a short code, or an empty string.
+QString emojiOf(const QTextFormat &format) {
+    if (!format.isImageFormat())
+        return {};
+    const QString name = format.toImageFormat().name();
+    if (!name.startsWith(kEmojiScheme) || name.size() <= kEmojiScheme.size() ||
+        name[kEmojiScheme.size()] != u':')
+        return {};
+    // "emoji:name", and once settled "emoji:name/font".
+    const QStringView rest = QStringView(name).sliced(kEmojiScheme.size() + 1);
+    const qsizetype slash = rest.indexOf(u'/');
+    return EmojiShortcodes::emoji(slash < 0 ? rest : rest.first(slash));
+}
+
+// `emoji` drawn once in `font`, as wide as its glyph and as high as the font's line, at the
+// screens' pixel density.
+QImage emojiImage(const QString &emoji, const QFont &font) {
+    static QHash<QString, QImage> images;
+    const QString key = emoji + u'/' + font.key();
+    if (const auto it = images.constFind(key); it != images.cend())
+        return *it;
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(emoji)), std::ceil(metrics.height()));
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage image((size * ratio).toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, emoji);
+    painter.end();
+    images.insert(key, image);
+    return image;
+}
+
+// Gives every emoji image of `document` its picture and its size (so that a layout never asks
+// for it by name) and returns.
+void settleEmoji(QTextDocument *document) {
+    struct Found {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!emojiOf(fragment.charFormat()).isEmpty())
+                found.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    QSet<QString> added;
+    QTextCursor cursor(document);
+    for (Found &emoji : found) {
+        const QFont font = emoji.format.font().resolve(document->defaultFont());
+        const QImage image = emojiImage(emojiOf(emoji.format), font);
+        const QString name = emoji.format.name() + u'/' + font.key();
+        if (!added.contains(name)) {
+            document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+            added.insert(name);
+        }
+        emoji.format.setName(name);
+        emoji.format.setWidth(image.width() / image.devicePixelRatio());
+        emoji.format.setHeight(image.height() / image.devicePixelRatio());
+        cursor.setPosition(emoji.position);
+        cursor.setPosition(emoji.position + emoji.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(emoji.format);
+    }
 }
 
 } // namespace
@@ -46,6 +124,8 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
         return;
     }
     document->setMarkdown(source, kFeatures);
+    if (source.contains(kEmojiScheme))
+        settleEmoji(document);
     const QTextBlock first = document->begin();
     // Qt numbers every list from 1: hidden items before the first one make it go on.
     if (const int number = leadingItemNumber(source);
@@ -68,14 +148,19 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
         if (table) {
             if (piece.repeatsTableHeader && table->rows() > 1)
                 table->removeRows(0, 1);
+            // No borders of its own: a text item draws four rectangles for every cell's border,
+            // which costs more than the text; the view draws the rules (markdownTableRules()).
+            QTextTableFormat format = table->format();
+            format.setBorder(0);
+            format.setCellSpacing(0);
+            format.setCellPadding(kTableCellPadding);
             if (columnWidths.size() == table->columns()) {
                 QList<QTextLength> constraints;
                 for (const qreal width : columnWidths)
-                    constraints << QTextLength(QTextLength::FixedLength, width);
-                QTextTableFormat format = table->format();
+                    constraints << QTextLength(QTextLength::FixedLength, width + 2 * kTableCellPadding);
                 format.setColumnWidthConstraints(constraints);
-                table->setFormat(format);
             }
+            table->setFormat(format);
         }
     }
     cursor.endEditBlock();
@@ -147,8 +232,8 @@ QList<qreal> markdownTableColumnWidths(QStringView sample, const QFont &font, qr
     // A little room, so a cell measured a hair short does not wrap.
     for (qreal &width : widths)
         width = std::ceil(width + regular.averageCharWidth());
-    // Borders and the space between cells, as Qt lays a Markdown table out.
-    const qreal frame = 4 * widths.size() + 4;
+    // The cells' padding on either side.
+    const qreal frame = 2 * kTableCellPadding * widths.size();
     qreal total = 0;
     for (const qreal width : std::as_const(widths))
         total += width;
@@ -172,8 +257,28 @@ QString markdownPlainText(const QTextDocument *document, int from, int to) {
         if (!firstLine)
             text += u'\n';
         firstLine = false;
-        if (end > start)
-            text += block.text().sliced(start, end - start);
+        if (end <= start)
+            continue;
+        const QString blockText = block.text();
+        if (!blockText.contains(QChar::ObjectReplacementCharacter)) {
+            text += QStringView(blockText).sliced(start, end - start);
+            continue;
+        }
+        // Emoji drawn as images read as the emoji.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position() - block.position());
+            const int to = std::min(end, fragment.position() + fragment.length() - block.position());
+            if (to <= from)
+                continue;
+            const QString emoji = emojiOf(fragment.charFormat());
+            if (emoji.isEmpty()) {
+                text += QStringView(blockText).sliced(from, to - from);
+            } else {
+                for (int i = from; i < to; ++i)
+                    text += emoji;
+            }
+        }
     }
     for (QChar &c : text) {
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
@@ -202,4 +307,55 @@ qreal markdownContentWidth(const QTextDocument *document, qreal maxWidth) {
         }
     }
     return std::min(std::ceil(document->idealWidth()), maxWidth);
+}
+
+QList<QRectF> markdownTableRules(const QTextDocument *document) {
+    QList<QRectF> rules;
+    const QAbstractTextDocumentLayout *layout = document->documentLayout();
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        const auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->rows() == 0 || table->columns() == 0)
+            continue;
+        const qreal padding = table->format().cellPadding();
+        const auto contentOf = [&](const QTextTableCell &cell) {
+            QRectF rect = layout->blockBoundingRect(cell.firstCursorPosition().block());
+            for (QTextBlock block = cell.firstCursorPosition().block().next();
+                 block.isValid() && block.position() <= cell.lastCursorPosition().position(); block = block.next())
+                rect |= layout->blockBoundingRect(block);
+            return rect;
+        };
+        QList<qreal> xs; // the left edge of every column, then the right edge of the last
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.column() == column)
+                xs << contentOf(cell).left() - padding;
+        }
+        QList<qreal> ys; // the top edge of every row, then the bottom edge of the last
+        qreal bottom = 0;
+        for (int row = 0; row < table->rows(); ++row) {
+            qreal top = std::numeric_limits<qreal>::max();
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                const QRectF content = contentOf(cell);
+                top = std::min(top, content.top() - padding);
+                bottom = std::max(bottom, content.bottom() + padding);
+            }
+            if (top < std::numeric_limits<qreal>::max())
+                ys << top;
+        }
+        if (xs.isEmpty() || ys.isEmpty())
+            continue;
+        // The table's rectangle, as the layout gives it, starts at its first cell's text.
+        xs << std::max(xs.last(), layout->frameBoundingRect(frame).right() - padding);
+        ys << bottom;
+        const qreal width = xs.last() - xs.first();
+        const qreal height = ys.last() - ys.first();
+        for (const qreal y : std::as_const(ys))
+            rules << QRectF(xs.first(), std::min(y, ys.last() - 1), width, 1);
+        for (const qreal x : std::as_const(xs))
+            rules << QRectF(std::min(x, xs.last() - 1), ys.first(), 1, height);
+    }
+    return rules;
 }

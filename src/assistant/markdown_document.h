@@ -29,6 +29,11 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
 // (header cells bold), all narrowed alike when the table would not fit in `maxWidth`.
 [[nodiscard]] QList<qreal> markdownTableColumnWidths(QStringView sample, const QFont &font, qreal maxWidth);
 
+// The rules of the tables of a laid-out document (drawn by the view, since the tables have no
+// borders of their own): a line above every row and under the last, one left of every column and
+// right of the last, 1 wide, in the document's coordinates.
+[[nodiscard]] QList<QRectF> markdownTableRules(const QTextDocument *document);
+
 // The plain text of [from, to) of a filled document, as toPlainText() gives it but without the
 // hidden items and the empty lines around tables.
 [[nodiscard]] QString markdownPlainText(const QTextDocument *document, int from = 0, int to = INT_MAX);

@@ -151,12 +151,18 @@ QString escaped(QStringView text) {
     return out;
 }
 
-void prepareInline(QStringView text, int &linkDepth, QString &out);
+// What inline preparing carries along: the link texts ("[") open, and how emoji are written.
+struct InlineState {
+    int linkDepth = 0;
+    EmojiForm emojiForm = EmojiForm::Text;
+};
+
+void prepareInline(QStringView text, InlineState &state, QString &out);
 
 // An image at `i` ("![" ...) becomes a link to it (or, inside a link's text, its alt text), so
 // the importer never makes an image that a view would load. Returns the index after the image,
 // or `i` when no image starts there.
-qsizetype prepareImage(QStringView text, qsizetype i, int &linkDepth, QString &out) {
+qsizetype prepareImage(QStringView text, qsizetype i, InlineState &state, QString &out) {
     const qsizetype altEnd = closingBracket(text, i + 1);
     if (altEnd < 0)
         return i;
@@ -166,8 +172,8 @@ qsizetype prepareImage(QStringView text, qsizetype i, int &linkDepth, QString &o
         if (destinationEnd < 0)
             return i;
         const QStringView destination = text.sliced(altEnd + 2, destinationEnd - altEnd - 2).trimmed();
-        if (linkDepth > 0) {
-            prepareInline(alt, linkDepth, out);
+        if (state.linkDepth > 0) {
+            prepareInline(alt, state, out);
         } else {
             out += u'[';
             if (alt.trimmed().isEmpty()) {
@@ -177,7 +183,7 @@ qsizetype prepareImage(QStringView text, qsizetype i, int &linkDepth, QString &o
                     address = address.sliced(1, address.size() - 2);
                 out += escaped(address);
             } else {
-                prepareInline(alt, linkDepth, out);
+                prepareInline(alt, state, out);
             }
             out += u"](";
             out += destination;
@@ -189,9 +195,10 @@ qsizetype prepareImage(QStringView text, qsizetype i, int &linkDepth, QString &o
     return i + 1;
 }
 
-// Prepares one stretch of inline text (no code span in it). `linkDepth` counts the link texts
-// ("[") open at its start, and at its end on return.
-void prepareInline(QStringView text, int &linkDepth, QString &out) {
+// Prepares one stretch of inline text (no code span in it). `state.linkDepth` counts the link
+// texts ("[") open at its start, and at its end on return.
+void prepareInline(QStringView text, InlineState &state, QString &out) {
+    int &linkDepth = state.linkDepth;
     qsizetype plain = 0; // start of the text not yet copied
     qsizetype i = 0;
     while (i < text.size()) {
@@ -206,7 +213,7 @@ void prepareInline(QStringView text, int &linkDepth, QString &out) {
             linkDepth = std::max(0, linkDepth - 1);
         } else if (c == u'!' && i + 1 < text.size() && text[i + 1] == u'[') {
             out += text.sliced(plain, i - plain);
-            const qsizetype next = prepareImage(text, i, linkDepth, out);
+            const qsizetype next = prepareImage(text, i, state, out);
             if (next == i) {
                 out += c; // no image after all
                 ++i;
@@ -223,7 +230,17 @@ void prepareInline(QStringView text, int &linkDepth, QString &out) {
                 const QString emoji = EmojiShortcodes::emoji(text.sliced(i + 1, j - i - 1));
                 if (!emoji.isEmpty()) {
                     out += text.sliced(plain, i - plain);
-                    out += emoji;
+                    if (state.emojiForm == EmojiForm::Image) {
+                        out += u"![";
+                        out += emoji;
+                        out += u"](";
+                        out += kEmojiScheme;
+                        out += u':';
+                        out += text.sliced(i + 1, j - i - 1);
+                        out += u')';
+                    } else {
+                        out += emoji;
+                    }
                     i = plain = j + 1;
                     continue;
                 }
@@ -246,8 +263,8 @@ void prepareInline(QStringView text, int &linkDepth, QString &out) {
 
 // Prepares a run of paragraph text, leaving code spans as they are: a run of n backticks opens a
 // span that the next run of exactly n backticks closes.
-void prepareOutsideCodeSpans(QStringView text, QString &out) {
-    int linkDepth = 0;
+void prepareOutsideCodeSpans(QStringView text, EmojiForm emojiForm, QString &out) {
+    InlineState state{0, emojiForm};
     qsizetype plainStart = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -279,12 +296,12 @@ void prepareOutsideCodeSpans(QStringView text, QString &out) {
             i += run; // an unmatched run is literal backticks
             continue;
         }
-        prepareInline(text.sliced(plainStart, i - plainStart), linkDepth, out);
+        prepareInline(text.sliced(plainStart, i - plainStart), state, out);
         out += text.sliced(i, close + run - i);
         i = close + run;
         plainStart = i;
     }
-    prepareInline(text.sliced(plainStart), linkDepth, out);
+    prepareInline(text.sliced(plainStart), state, out);
 }
 
 // Emphasis, links, code spans and tags open in a stretch of paragraph text, read one character
@@ -639,7 +656,7 @@ qsizetype EmojiShortcodes::size() {
     return table().size();
 }
 
-QString prepareMarkdown(QStringView text) {
+QString prepareMarkdown(QStringView text, EmojiForm emojiForm) {
     if (!text.contains(u':') && !text.contains(u'<') && !text.contains(u'!'))
         return text.toString();
     QString out;
@@ -652,7 +669,7 @@ QString prepareMarkdown(QStringView text) {
     qsizetype proseStart = -1; // start of the pending run of inline text
     const auto flushProse = [&](qsizetype end) {
         if (proseStart >= 0)
-            prepareOutsideCodeSpans(text.sliced(proseStart, end - proseStart), out);
+            prepareOutsideCodeSpans(text.sliced(proseStart, end - proseStart), emojiForm, out);
         proseStart = -1;
     };
     qsizetype start = 0;
@@ -881,10 +898,10 @@ QString MarkdownPieces::source(const MarkdownPiece &piece) const {
     if (piece.kind == MarkdownPiece::Kind::Plain)
         return text.sliced(piece.start, piece.end - piece.start).toString();
     if (piece.prefixEnd == piece.prefixStart)
-        return prepareMarkdown(text.sliced(piece.start, piece.end - piece.start));
+        return prepareMarkdown(text.sliced(piece.start, piece.end - piece.start), EmojiForm::Image);
     QString markdown;
     markdown.reserve(piece.prefixEnd - piece.prefixStart + piece.end - piece.start);
     markdown += text.sliced(piece.prefixStart, piece.prefixEnd - piece.prefixStart);
     markdown += text.sliced(piece.start, piece.end - piece.start);
-    return prepareMarkdown(markdown);
+    return prepareMarkdown(markdown, EmojiForm::Image);
 }

@@ -16,12 +16,18 @@ private:
     [[nodiscard]] static const QHash<QString, QString> &table();
 };
 
+// How a short code's emoji is written: as its text, or as an image "![😄](emoji:smile)" that the
+// document draws from an image made once per emoji and size (markdown_document.h): a colour emoji
+// font's glyphs cost a bitmap decode each time a layout measures them.
+enum class EmojiForm : quint8 { Text, Image };
+inline constexpr QStringView kEmojiScheme = u"emoji";
+
 // Markdown text made ready for Qt's importer in one pass over it: every ":name:" whose name
 // (lower-case letters, digits, "_", "+", "-") is in the emoji table becomes that emoji, and every
 // "<br>" ("<br/>", "<br />") a line break inside its paragraph or table cell (the text is read
 // with raw HTML off). Code stays literal: fenced blocks, indented code blocks and code spans are
 // copied unchanged, as is a name the table does not know.
-[[nodiscard]] QString prepareMarkdown(QStringView markdown);
+[[nodiscard]] QString prepareMarkdown(QStringView markdown, EmojiForm emojiForm = EmojiForm::Text);
 
 // One top-level block of a Markdown text: its lines from `start` to the end of its last
 // non-blank line (`end`, exclusive).
@@ -135,7 +141,7 @@ public:
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] const QList<MarkdownPiece> &pieces() const { return m_pieces; }
     // What the piece's document is built from: for Markdown, its repeated prefix and its text,
-    // prepared (prepareMarkdown); for plain text, its text as it is.
+    // prepared (prepareMarkdown, emoji as images); for plain text, its text as it is.
     [[nodiscard]] QString source(const MarkdownPiece &piece) const;
 
 private:

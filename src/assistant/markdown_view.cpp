@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QSGRectangleNode>
 #include <QStyleHints>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -50,6 +51,7 @@ QString joiner(MarkdownPiece::Join join) {
 
 MarkdownView::MarkdownView(QQuickItem *parent)
     : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
 #if QT_CONFIG(cursor)
     setCursor(Qt::IBeamCursor);
@@ -66,6 +68,8 @@ void MarkdownView::setText(const QString &text) {
         m_anchor = m_focus = {};
         emit selectionChanged();
     }
+    if (!text.startsWith(m_text))
+        m_columnWidths.clear();
     m_text = text;
     m_textDirty = true;
     m_plainPending = true;
@@ -98,6 +102,15 @@ void MarkdownView::setSpacing(qreal spacing) {
     emit spacingChanged();
 }
 
+void MarkdownView::setRuleColor(const QColor &color) {
+    if (color == m_ruleColor)
+        return;
+    m_ruleColor = color;
+    m_rulesDirty = true;
+    update();
+    emit ruleColorChanged();
+}
+
 void MarkdownView::setPiece(QQmlComponent *piece) {
     if (piece == m_piece)
         return;
@@ -122,6 +135,7 @@ QQuickItem *MarkdownView::pieceItem(qsizetype index) const {
 }
 
 void MarkdownView::invalidateLayout() {
+    m_columnWidths.clear();
     for (Slot &slot : m_slots) {
         slot.measured = false;
         slot.filled = false;
@@ -221,11 +235,13 @@ void MarkdownView::show(qsizetype index) {
     slot.document->clear();
     slot.item->setWidth(m_maxWidth);
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    fillMarkdownPiece(slot.document, piece, m_pieces.source(piece));
+    fill(slot.document, piece);
     slot.width = markdownContentWidth(slot.document, m_maxWidth);
     slot.height = slot.document->size().height();
     slot.measured = true;
     slot.filled = true;
+    setRules(slot, piece.blockKind == MarkdownBlock::Kind::Table ? markdownTableRules(slot.document)
+                                                                 : QList<QRectF>());
     const QString plain = markdownPlainText(slot.document);
     if (!slot.plainKnown || plain != slot.plain) {
         slot.plain = plain;
@@ -249,6 +265,14 @@ void MarkdownView::release(qsizetype index) {
     slot.item = nullptr;
     slot.document = nullptr;
     slot.filled = false;
+    setRules(slot, {});
+}
+
+void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
+    if (rules == slot.rules)
+        return;
+    slot.rules = std::move(rules);
+    m_rulesDirty = true;
 }
 
 bool MarkdownView::measure(qsizetype index) {
@@ -263,7 +287,7 @@ bool MarkdownView::measure(qsizetype index) {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);
     document.setDefaultTextOption(option);
-    fillMarkdownPiece(&document, piece, m_pieces.source(piece));
+    fill(&document, piece);
     document.setTextWidth(m_maxWidth);
     const qreal height = document.size().height();
     const qreal width = markdownContentWidth(&document, m_maxWidth);
@@ -290,6 +314,8 @@ void MarkdownView::placeSlots() {
         if (slot.item && slot.filled && slot.item->width() != width) {
             slot.item->setWidth(width);
             slot.height = slot.document->size().height();
+            if (!slot.rules.isEmpty())
+                setRules(slot, markdownTableRules(slot.document));
         }
     }
     m_top.resize(m_slots.size());
@@ -297,6 +323,8 @@ void MarkdownView::placeSlots() {
     for (qsizetype i = 0; i < m_slots.size(); ++i) {
         if (i > 0 && pieces.at(i).join == MarkdownPiece::Join::Block)
             y += m_spacing;
+        if (m_top[i] != y && !m_slots[i].rules.isEmpty())
+            m_rulesDirty = true;
         m_top[i] = y;
         y += m_slots[i].height;
         if (QQuickItem *item = m_slots[i].item)
@@ -304,6 +332,71 @@ void MarkdownView::placeSlots() {
     }
     m_contentWidth = width;
     setImplicitSize(width, y);
+    if (m_rulesDirty)
+        update();
+}
+
+namespace {
+
+// The rules of the shown table pieces: a node per piece, moved as the piece moves, its rules
+// built again only when they change.
+class RulesNode : public QSGNode {
+public:
+    struct Piece {
+        QSGTransformNode *node = nullptr;
+        QList<QRectF> rules;
+        QColor color;
+    };
+    QHash<qsizetype, Piece> pieces;
+};
+
+} // namespace
+
+QSGNode *MarkdownView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+    auto *root = static_cast<RulesNode *>(old);
+    if (!root)
+        root = new RulesNode;
+    if (!m_rulesDirty)
+        return root;
+    m_rulesDirty = false;
+    for (auto it = root->pieces.begin(); it != root->pieces.end();) {
+        if (it.key() >= m_slots.size() || m_slots[it.key()].rules.isEmpty()) {
+            root->removeChildNode(it->node);
+            delete it->node; // and its rules, which it owns
+            it = root->pieces.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (qsizetype i = 0; i < m_slots.size() && i < m_top.size(); ++i) {
+        const QList<QRectF> &rules = m_slots[i].rules;
+        if (rules.isEmpty())
+            continue;
+        RulesNode::Piece &piece = root->pieces[i];
+        if (!piece.node) {
+            piece.node = new QSGTransformNode;
+            root->appendChildNode(piece.node);
+        }
+        QTransform move;
+        move.translate(0, m_top[i]);
+        if (piece.node->matrix() != QMatrix4x4(move))
+            piece.node->setMatrix(QMatrix4x4(move));
+        if (piece.rules == rules && piece.color == m_ruleColor)
+            continue;
+        piece.rules = rules;
+        piece.color = m_ruleColor;
+        while (QSGNode *child = piece.node->firstChild()) {
+            piece.node->removeChildNode(child);
+            delete child;
+        }
+        for (const QRectF &rule : rules) {
+            QSGRectangleNode *line = window()->createRectangleNode();
+            line->setRect(rule);
+            line->setColor(m_ruleColor);
+            piece.node->appendChildNode(line);
+        }
+    }
+    return root;
 }
 
 std::pair<qreal, qreal> MarkdownView::visibleSpan() const {
@@ -432,8 +525,24 @@ QString MarkdownView::pieceText(qsizetype index, int from, int to) const {
     InertTextDocument built;
     QTextDocument *document = slot.item && slot.filled ? slot.document : &built;
     if (document == &built)
-        fillMarkdownPiece(&built, piece, m_pieces.source(piece));
+        fill(&built, piece);
     return markdownPlainText(document, from, to);
+}
+
+QList<qreal> MarkdownView::columnWidths(const MarkdownPiece &piece) const {
+    if (piece.sampleEnd == piece.sampleStart)
+        return {};
+    const std::pair key{piece.sampleStart, piece.sampleEnd};
+    auto it = m_columnWidths.find(key);
+    if (it == m_columnWidths.end()) {
+        const QStringView sample = QStringView(m_pieces.text()).sliced(key.first, key.second - key.first);
+        it = m_columnWidths.insert(key, markdownTableColumnWidths(sample, m_font, m_maxWidth));
+    }
+    return *it;
+}
+
+void MarkdownView::fill(QTextDocument *document, const MarkdownPiece &piece) const {
+    fillMarkdownPiece(document, piece, m_pieces.source(piece), columnWidths(piece));
 }
 
 QString MarkdownView::selectedText() {

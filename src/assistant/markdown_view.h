@@ -2,6 +2,7 @@
 
 #include "assistant/markdown_source.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
@@ -34,6 +35,8 @@ class MarkdownView : public QQuickItem {
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     // Space between two blocks (none between the pieces of one block).
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
+    // The colour of the rules between a table's rows and columns.
+    Q_PROPERTY(QColor ruleColor READ ruleColor WRITE setRuleColor NOTIFY ruleColorChanged)
     // Makes the item of one piece: a TextEdit this view fills, sizes and places.
     Q_PROPERTY(QQmlComponent *piece READ piece WRITE setPiece NOTIFY pieceChanged)
     // The text without Markdown syntax, for screen readers: the pieces' plain texts, blocks on
@@ -56,6 +59,8 @@ public:
     void setFont(const QFont &font);
     [[nodiscard]] qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
+    [[nodiscard]] QColor ruleColor() const { return m_ruleColor; }
+    void setRuleColor(const QColor &color);
     [[nodiscard]] QQmlComponent *piece() const { return m_piece; }
     void setPiece(QQmlComponent *piece);
     [[nodiscard]] QString plainText();
@@ -78,6 +83,7 @@ signals:
     void maxWidthChanged();
     void fontChanged();
     void spacingChanged();
+    void ruleColorChanged();
     void pieceChanged();
     void plainTextChanged();
     void selectionChanged();
@@ -85,6 +91,7 @@ signals:
 
 protected:
     void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -104,6 +111,7 @@ private:
         QQuickItem *item = nullptr; // while shown
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
+        QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
     struct Place {
@@ -120,6 +128,7 @@ private:
     void estimate(qsizetype index);
     void show(qsizetype index);
     void release(qsizetype index);
+    void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
@@ -127,6 +136,8 @@ private:
     [[nodiscard]] qsizetype pieceAt(qreal y) const;
     [[nodiscard]] Place placeAt(QPointF point) const;
     [[nodiscard]] QString pieceText(qsizetype index, int from, int to) const;
+    [[nodiscard]] QList<qreal> columnWidths(const MarkdownPiece &piece) const;
+    void fill(QTextDocument *document, const MarkdownPiece &piece) const;
     void applySelection(qsizetype index);
     void setSelection(Place anchor, Place focus);
     void watchAncestors();
@@ -144,8 +155,12 @@ private:
     qreal m_spacing = 8;
     qreal m_contentWidth = 0;
     QFont m_font;
+    QColor m_ruleColor = Qt::gray;
+    bool m_rulesDirty = false;
     QPointer<QQmlComponent> m_piece;
     QList<QQuickItem *> m_spare; // items of released pieces, for the next shown ones
+    // The column widths of the tables cut into pieces, by their sample's start and end.
+    mutable QHash<std::pair<qsizetype, qsizetype>, QList<qreal>> m_columnWidths;
     bool m_laidOut = false;
 
     QPointer<QQuickItem> m_viewport;

@@ -351,6 +351,103 @@ private slots:
         QCOMPARE(document.loads, 0);
     }
 
+    void tableRules_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("whole table") << "| a | bb |\n|---|:-:|\n| 1 | two  \nlines |\n| **3** | 4 |" << 0;
+        QTest::newRow("a later piece of a long one") << longTable(3000) << 2;
+    }
+    // A table has no borders of its own; its rules (drawn by the view) run above every row and
+    // under the last, left of every column and right of the last, and every cell's text lies
+    // between them.
+    void tableRules() {
+        QFETCH(QString, markdown);
+        QFETCH(int, piece);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        QVERIFY(pieces.pieces().size() > piece);
+        const MarkdownPiece &shown = pieces.pieces().at(piece);
+        QTextDocument document;
+        const QString text = pieces.text();
+        const QList<qreal> widths =
+            shown.sampleEnd > shown.sampleStart
+                ? markdownTableColumnWidths(QStringView(text).sliced(shown.sampleStart,
+                                                                     shown.sampleEnd - shown.sampleStart),
+                                            document.defaultFont(), 400)
+                : QList<qreal>();
+        fillMarkdownPiece(&document, shown, pieces.source(shown), widths);
+        document.setTextWidth(400);
+        QTextTable *table = firstTable(document);
+        QVERIFY(table);
+        QCOMPARE(table->format().border(), 0);
+        QList<qreal> ys, xs;
+        for (const QRectF &rule : markdownTableRules(&document)) {
+            if (rule.height() == 1)
+                ys << rule.top();
+            else
+                xs << rule.left();
+        }
+        QCOMPARE(ys.size(), table->rows() + 1);
+        QCOMPARE(xs.size(), table->columns() + 1);
+        QVERIFY(std::is_sorted(ys.cbegin(), ys.cend()) && std::is_sorted(xs.cbegin(), xs.cend()));
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const QRectF content =
+                    document.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block());
+                QVERIFY2(content.top() >= ys[row] && content.bottom() <= ys[row + 1] + 1 &&
+                             content.left() >= xs[column] && content.left() < xs[column + 1],
+                         qPrintable(QStringLiteral("cell %1, %2").arg(row).arg(column)));
+            }
+        }
+        if (!widths.isEmpty())
+            QCOMPARE(xs.last() + 1 - xs.first(), [&] { // the last rule lies inside the right edge
+                qreal total = 0;
+                for (const qreal w : widths)
+                    total += w + 8;
+                return total;
+            }());
+    }
+
+    void emojiAreImages_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("images");
+        QTest::newRow("paragraph") << "I :smile::smile: and **:tada:** `:smile:`" << "I 😄😄 and 🎉 :smile:" << 3;
+        QTest::newRow("heading") << "# Big :tada:" << "Big 🎉" << 1;
+        QTest::newRow("link text") << "[go :heart:](https://b.example)" << "go ❤️" << 1;
+        QTest::newRow("table cell") << "| a :smile: |\n|---|\n| :tada: |" << "a 😄\n🎉" << 2;
+    }
+    // A short code's emoji is an image made in memory: the document never loads anything for it,
+    // every image has its size, and the plain text (copy, screen readers) reads the emoji.
+    void emojiAreImages() {
+        QFETCH(QString, markdown);
+        QFETCH(QString, plain);
+        QFETCH(int, images);
+        MarkdownPieces pieces;
+        pieces.update(markdown);
+        CountingDocument document;
+        build(document, pieces, pieces.pieces().first());
+        document.setTextWidth(300);
+        QVERIFY(document.size().height() > 0);
+        int found = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                found += it.fragment().length();
+                QVERIFY(format.toImageFormat().width() > 0 && format.toImageFormat().height() > 0);
+                const QVariant image =
+                    document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                QVERIFY(!image.value<QImage>().isNull());
+            }
+        }
+        QCOMPARE(found, images);
+        QCOMPARE(markdownPlainText(&document), plain);
+        QCOMPARE(document.loads, 0);
+    }
+
     void contentWidth_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<bool>("full");

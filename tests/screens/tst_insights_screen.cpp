@@ -4,6 +4,7 @@
 #include "assistant/conversation_texts.h"
 #include "assistant/gemini_chat.h"
 #include "assistant/gemini_model.h"
+#include "assistant/markdown_document.h"
 #include "assistant/markdown_view.h"
 #include "backend_sign_in.h"
 #include "core/error_reporter.h"
@@ -340,7 +341,10 @@ private slots:
         const QList<QTextDocument *> documents = documentsUnder(replies().last());
         QCOMPARE(documents.size(), 2);
         QVERIFY(hasTable(documents.at(0)));
-        QCOMPARE(documents.at(1)->toPlainText(), QString::fromUtf8("I 😄 and :smile: stays."));
+        QCOMPARE(markdownPlainText(documents.at(1)), QString::fromUtf8("I 😄 and :smile: stays."));
+        QTextCursor emoji(documents.at(1));
+        emoji.setPosition(3);
+        QVERIFY(emoji.charFormat().isImageFormat()); // drawn from an image made once
         QTRY_VERIFY(
             ui::accessibleName(replies().last()).contains(QString::fromUtf8("I 😄 and :smile: stays.")));
     }
@@ -434,6 +438,46 @@ private slots:
         // A click elsewhere clears the selection.
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, from, 300);
         QCOMPARE(view->selectedText(), QString());
+    }
+
+    void longBlockCopiesWhole_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("plain");
+        QString table = QStringLiteral("| Day | Spent |\n|---|---:|\n");
+        for (int i = 0; i < 70; ++i)
+            table += QStringLiteral("| day %1 | **$%1** |\n").arg(i);
+        QString huge;
+        for (int i = 0; huge.size() <= MarkdownPieces::kPlainLimit; ++i)
+            huge += QStringLiteral("Word %1 is **not bold** here. ").arg(i);
+        QTest::newRow("table cut into pieces") << table.trimmed() << false;
+        QTest::newRow("block over the limit") << huge.trimmed() << true;
+    }
+    // A table cut into pieces copies as the whole table would (its header once); a block over the
+    // limit is shown as plain text, its Markdown syntax included, and copies whole.
+    void longBlockCopiesWhole() {
+        QFETCH(QString, reply);
+        QFETCH(bool, plain);
+        QVERIFY(m_backend.control({{"geminiReply", reply}, {"geminiChunks", 4}}));
+        QVERIFY(open(checkingProfile));
+        typeAndSend(QStringLiteral("Long block"));
+        QVERIFY(waitForReplyEnd());
+        MarkdownView *view = lastReplyView();
+        QVERIFY(view);
+        const QList<MarkdownPiece> pieces = view->pieces().pieces();
+        QVERIFY(pieces.size() >= 3);
+        for (const MarkdownPiece &piece : pieces)
+            QCOMPARE(piece.kind, plain ? MarkdownPiece::Kind::Plain : MarkdownPiece::Kind::Markdown);
+        QString expected = reply;
+        if (!plain) {
+            QTextDocument whole;
+            whole.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
+            expected = markdownPlainText(&whole);
+        }
+        view->selectAll();
+        QCOMPARE(view->selectedText(), expected);
+        QGuiApplication::clipboard()->clear();
+        view->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 
     // Links are shown as links, but a click on one opens nothing.
