@@ -1,12 +1,11 @@
 #include "offers/bar_chart_item.h"
 
+#include "ui/quick_item_accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QAccessibleObject>
 #include <QImage>
 #include <QPainter>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -22,39 +21,22 @@ QColor mix(const QColor &from, const QColor &to, qreal t) {
                             lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
 }
 
-QRect onScreen(const BarChartItem *item, const QRectF &local) {
-    const QQuickWindow *window = item->window();
-    if (!window)
-        return {};
-    const QRectF scene = item->mapRectToScene(local);
-    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-}
-
 // One bar as a screen reader meets it: a list item named by its tooltip, pressed like a touch.
-class BarAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class BarAccessible : public AccessiblePart, public QAccessibleActionInterface {
 public:
     BarAccessible(BarChartItem *chart, int index)
         : m_chart(chart)
         , m_index(index) {}
-    [[nodiscard]] bool isValid() const override {
-        return m_chart && m_index < m_chart->accessibleBarCount();
-    }
-    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] bool isValid() const override { return m_chart && m_index < m_chart->accessibleBarCount(); }
     [[nodiscard]] QWindow *window() const override { return m_chart ? m_chart->window() : nullptr; }
     [[nodiscard]] QAccessibleInterface *parent() const override {
         return m_chart ? QAccessible::queryAccessibleInterface(m_chart) : nullptr;
     }
-    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    [[nodiscard]] QAccessibleInterface *focusChild() const override { return nullptr; }
     [[nodiscard]] QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && isValid() ? m_chart->accessibleBarName(m_index) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     [[nodiscard]] QRect rect() const override {
-        return isValid() ? onScreen(m_chart, m_chart->barRect(m_index)) : QRect();
+        return isValid() ? screenRect(m_chart, m_chart->barRect(m_index)) : QRect();
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
     [[nodiscard]] QAccessible::State state() const override {
@@ -65,7 +47,8 @@ public:
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
     }
     [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override {
@@ -82,22 +65,11 @@ private:
 // The chart as a list of its bars. Its own name and role come from the QML Accessible
 // properties the item carries; its children are made on request and kept by Qt's registry
 // (one per bar asked for).
-class ChartAccessible : public QAccessibleObject {
+class ChartAccessible : public QuickItemAccessible {
 public:
     explicit ChartAccessible(BarChartItem *chart)
-        : QAccessibleObject(chart) {}
+        : QuickItemAccessible(chart) {}
     [[nodiscard]] BarChartItem *chart() const { return static_cast<BarChartItem *>(object()); }
-    [[nodiscard]] QWindow *window() const override { return chart()->window(); }
-    [[nodiscard]] QAccessibleInterface *parent() const override {
-        QQuickItem *up = chart()->parentItem();
-        while (up) {
-            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up);
-            if (iface && !iface->state().invisible)
-                return iface;
-            up = up->parentItem();
-        }
-        return chart()->window() ? QAccessible::queryAccessibleInterface(chart()->window()) : nullptr;
-    }
     [[nodiscard]] int childCount() const override { return chart()->accessibleBarCount(); }
     [[nodiscard]] QAccessibleInterface *child(int index) const override {
         if (index < 0 || index >= childCount())
@@ -122,18 +94,6 @@ public:
     }
     [[nodiscard]] QAccessibleInterface *focusChild() const override {
         return chart()->hasActiveFocus() ? child(chart()->currentIndex()) : nullptr;
-    }
-    [[nodiscard]] QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name && t != QAccessible::Description)
-            return {};
-        QQmlContext *context = qmlContext(chart());
-        if (!context)
-            return {};
-        const char *property = t == QAccessible::Name ? "Accessible.name" : "Accessible.description";
-        return QQmlProperty(chart(), QString::fromLatin1(property), context).read().toString();
-    }
-    [[nodiscard]] QRect rect() const override {
-        return onScreen(chart(), QRectF(0, 0, chart()->width(), chart()->height()));
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::List; }
     [[nodiscard]] QAccessible::State state() const override {
@@ -202,7 +162,8 @@ void BarChartItem::setCurrentIndex(int index) {
 }
 
 BarChartItem::Look BarChartItem::between(const Look &from, const Look &to, qreal t) {
-    return {from.y + (to.y - from.y) * t, from.height + (to.height - from.height) * t, mix(from.color, to.color, t)};
+    return {from.y + (to.y - from.y) * t, from.height + (to.height - from.height) * t,
+            mix(from.color, to.color, t)};
 }
 
 qreal BarChartItem::progress() const {
@@ -296,7 +257,8 @@ void BarChartItem::paint(QPainter *painter) {
         const int bottom = std::min(height, qRound((look.y + look.height) * toDevice.m22() + toDevice.dy()));
         if (bottom <= top || look.color.alpha() == 0)
             continue;
-        std::fill(m_columns.begin() + left, m_columns.begin() + right, Column{top, bottom, qPremultiply(look.color.rgba())});
+        std::fill(m_columns.begin() + left, m_columns.begin() + right,
+                  Column{top, bottom, qPremultiply(look.color.rgba())});
         from = std::min(from, top);
         to = std::max(to, bottom);
     }

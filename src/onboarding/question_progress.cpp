@@ -1,9 +1,8 @@
 #include "question_progress.h"
 
+#include "ui/quick_item_accessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <mutex>
@@ -11,41 +10,17 @@
 namespace {
 
 // The bar as a progress bar with a value; it has no children a screen reader meets.
-class ProgressAccessible : public QAccessibleObject, public QAccessibleValueInterface {
+class ProgressAccessible : public QuickItemAccessible, public QAccessibleValueInterface {
 public:
     explicit ProgressAccessible(QuestionProgress *bar)
-        : QAccessibleObject(bar) {}
+        : QuickItemAccessible(bar) {}
     [[nodiscard]] QuestionProgress *bar() const { return static_cast<QuestionProgress *>(object()); }
 
-    [[nodiscard]] QWindow *window() const override { return bar()->window(); }
-    [[nodiscard]] QAccessibleInterface *parent() const override {
-        for (QQuickItem *up = bar()->parentItem(); up; up = up->parentItem())
-            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up);
-                iface && !iface->state().invisible)
-                return iface;
-        return bar()->window() ? QAccessible::queryAccessibleInterface(bar()->window()) : nullptr;
-    }
     [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
     [[nodiscard]] int childCount() const override { return 0; }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     [[nodiscard]] QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name && t != QAccessible::Description && t != QAccessible::Value)
-            return {};
-        if (t == QAccessible::Value)
-            return QString::number(bar()->value());
-        QQmlContext *context = qmlContext(bar());
-        if (!context)
-            return {};
-        const auto property = t == QAccessible::Name ? QStringLiteral("Accessible.name")
-                                                     : QStringLiteral("Accessible.description");
-        return QQmlProperty(bar(), property, context).read().toString();
-    }
-    [[nodiscard]] QRect rect() const override {
-        const QQuickWindow *window = bar()->window();
-        if (!window)
-            return {};
-        const QRectF scene = bar()->mapRectToScene(QRectF(0, 0, bar()->width(), bar()->height()));
-        return {window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
+        return t == QAccessible::Value ? QString::number(bar()->value()) : QuickItemAccessible::text(t);
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ProgressBar; }
     [[nodiscard]] QAccessible::State state() const override {

@@ -3,13 +3,11 @@
 #include "profile/info_notifier.h"
 #include "statement/csv_table_model.h"
 #include "statement/statement_view_model.h"
+#include "ui/quick_item_accessible.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -25,16 +23,8 @@ quint64 cellKey(int row, int column) {
     return (quint64(quint32(row)) << 32) | quint32(column);
 }
 
-QRect onScreen(const QQuickItem *item, const QRectF &local) {
-    const QQuickWindow *window = item->window();
-    if (!window)
-        return {};
-    const QRectF scene = item->mapRectToScene(local);
-    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-}
-
 // One cell in view as a screen reader meets it: named by its text, at its place on screen.
-class CellAccessible : public QAccessibleInterface {
+class CellAccessible : public AccessiblePart {
 public:
     CellAccessible(StatementTableItem *table, int row, int column)
         : m_table(table)
@@ -43,24 +33,18 @@ public:
     [[nodiscard]] bool isValid() const override {
         return m_table && m_column >= m_table->firstShownColumn() &&
                m_column < m_table->firstShownColumn() + m_table->shownColumnCount() &&
-               m_row >= m_table->firstShownRow() && m_row < m_table->firstShownRow() + m_table->shownRowCount();
+               m_row >= m_table->firstShownRow() &&
+               m_row < m_table->firstShownRow() + m_table->shownRowCount();
     }
-    [[nodiscard]] QObject *object() const override { return nullptr; }
     [[nodiscard]] QWindow *window() const override { return m_table ? m_table->window() : nullptr; }
     [[nodiscard]] QAccessibleInterface *parent() const override {
         return m_table ? QAccessible::queryAccessibleInterface(m_table) : nullptr;
     }
-    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    [[nodiscard]] QAccessibleInterface *focusChild() const override { return nullptr; }
     [[nodiscard]] QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && isValid() ? m_table->cellText(m_row, m_column) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     [[nodiscard]] QRect rect() const override {
-        return isValid() ? onScreen(m_table, m_table->cellRect(m_row, m_column)) : QRect();
+        return isValid() ? screenRect(m_table, m_table->cellRect(m_row, m_column)) : QRect();
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Cell; }
     [[nodiscard]] QAccessible::State state() const override {
@@ -79,25 +63,16 @@ private:
 // The table as a screen reader meets it: its cells in view, row by row. Its name comes from the
 // QML Accessible properties the item carries. A cell's interface is made when asked for and kept in
 // Qt's registry until the rows change.
-class TableAccessible : public QAccessibleObject {
+class TableAccessible : public QuickItemAccessible {
 public:
     explicit TableAccessible(StatementTableItem *table)
-        : QAccessibleObject(table)
+        : QuickItemAccessible(table)
         , m_reset(QObject::connect(table, &StatementTableItem::cellsReset, table, [this] { dropCells(); })) {}
     ~TableAccessible() override {
         QObject::disconnect(m_reset);
         dropCells();
     }
     [[nodiscard]] StatementTableItem *table() const { return static_cast<StatementTableItem *>(object()); }
-    [[nodiscard]] QWindow *window() const override { return table()->window(); }
-    [[nodiscard]] QAccessibleInterface *parent() const override {
-        for (QQuickItem *up = table()->parentItem(); up; up = up->parentItem()) {
-            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up);
-            if (iface && !iface->state().invisible)
-                return iface;
-        }
-        return table()->window() ? QAccessible::queryAccessibleInterface(table()->window()) : nullptr;
-    }
     [[nodiscard]] int childCount() const override {
         return table()->shownRowCount() * table()->shownColumnCount();
     }
@@ -132,18 +107,6 @@ public:
             if (QAccessibleInterface *cell = child(i); cell && cell->rect().contains(x, y))
                 return cell;
         return nullptr;
-    }
-    [[nodiscard]] QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name && t != QAccessible::Description)
-            return {};
-        QQmlContext *context = qmlContext(table());
-        if (!context)
-            return {};
-        const char *property = t == QAccessible::Name ? "Accessible.name" : "Accessible.description";
-        return QQmlProperty(table(), QString::fromLatin1(property), context).read().toString();
-    }
-    [[nodiscard]] QRect rect() const override {
-        return onScreen(table(), QRectF(0, 0, table()->width(), table()->height()));
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Table; }
     [[nodiscard]] QAccessible::State state() const override {
@@ -348,7 +311,8 @@ QRectF StatementTableItem::cellRect(int row, int column) const {
 
 QRectF StatementTableItem::textRect(int row, int column) const {
     const QRectF cell = cellRect(row, column);
-    const qreal width = std::min(cell.width(), QFontMetricsF(m_font).horizontalAdvance(cellText(row, column)));
+    const qreal width =
+        std::min(cell.width(), QFontMetricsF(m_font).horizontalAdvance(cellText(row, column)));
     const qreal left = numeric(column) ? cell.right() - width : cell.left();
     return {left, cell.top() + cellPadding, width, cell.height() - 2 * cellPadding};
 }

@@ -3,6 +3,7 @@
 # Files relative to this folder, by layer (see docs/architecture.md).
 quorvane_files(screens
     material_icon.cpp material_icon.h
+    quick_item_accessible.cpp quick_item_accessible.h
     scroll_keys.cpp scroll_keys.h
     ChipSelector.qml
     NoticeArea.qml
