@@ -1,23 +1,59 @@
 // Start-up probe: prints "first-frame" when the first frame of the main window is on screen.
 //   startup_probe quorvane <store dir> <session file>  the app's own sequence with a restored session
+//   startup_probe insights <store dir> <session file>  the same; then prints "insights-ready" once a
+//                                                      frame shows Insights with its first offer card
+//                                                      and the message field enabled
+//   startup_probe seed <store dir> <session file>      stores a complete profile (checking account),
+//                                                      so the app starts on Insights
 //   startup_probe bare                                 a bare Qt Quick window built the same way
 #include "app/app_container.h"
 #include "app/application.h"
 #include "backend/key_value_storage.h"
 #include "backend/supabase_client.h"
 #include "core/env.h"
+#include "insights/offer_carousel.h"
+#include "profile/info_notifier.h"
+#include "profile_builder.h"
+#include "ui_helpers.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 
 static void reportFirstFrame(QQuickWindow *window) {
     QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [] {
         QTextStream(stdout) << "first-frame" << Qt::endl;
         QCoreApplication::exit(0);
+    });
+}
+
+// Insights as a user meets it: the strip holds an offer and the message field takes a question.
+static bool insightsReady(QQuickWindow *window) {
+    QQuickItem *field = ui::findByName(window->contentItem(), QStringLiteral("Message to the assistant"));
+    QQuickItem *strip = ui::findByName(window->contentItem(), QStringLiteral("Offers"));
+    if (!field || !field->isEnabled() || !field->isVisible() || !strip)
+        return false;
+    auto *carousel = strip->property("carousel").value<OfferCarousel *>();
+    return carousel && carousel->count() > 0;
+}
+
+static void reportInsights(QQuickWindow *window) {
+    bool first = true;
+    QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [window, first]() mutable {
+        if (first) {
+            QTextStream(stdout) << "first-frame" << Qt::endl;
+            first = false;
+        }
+        if (insightsReady(window)) {
+            QTextStream(stdout) << "insights-ready" << Qt::endl;
+            QCoreApplication::exit(0);
+        }
+        window->update(); // look again on the next frame
     });
 }
 
@@ -35,7 +71,8 @@ int main(int argc, char *argv[]) {
         reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().first()));
         return app.exec();
     }
-    if (mode != QLatin1String("quorvane") || argc < 4)
+    if ((mode != QLatin1String("quorvane") && mode != QLatin1String("insights") && mode != QLatin1String("seed")) ||
+        argc < 4)
         return 2;
 
     QFile sessionFile(QString::fromLocal8Bit(argv[3]));
@@ -50,7 +87,17 @@ int main(int argc, char *argv[]) {
     options.services.secrets = std::move(secrets);
     Application quorvane(std::move(options));
     QObject::connect(&quorvane, &Application::started, &app, [&] {
-        reportFirstFrame(qobject_cast<QQuickWindow *>(quorvane.engine()->rootObjects().first()));
+        auto *window = qobject_cast<QQuickWindow *>(quorvane.engine()->rootObjects().first());
+        if (mode == QLatin1String("seed")) {
+            quorvane.container()->infoProvider()->setState(
+                [](const InfoState &) { return InfoState(ProfileBuilder().bankAccountType(BankAccountType::checking)); });
+            // The save lands before the program ends.
+            QTimer::singleShot(500, &app, [] { QCoreApplication::exit(0); });
+        } else if (mode == QLatin1String("insights")) {
+            reportInsights(window);
+        } else {
+            reportFirstFrame(window);
+        }
     });
     QObject::connect(&quorvane, &Application::failed, &app, [] { QCoreApplication::exit(4); });
     quorvane.start();

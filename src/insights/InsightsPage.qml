@@ -26,6 +26,8 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             source: Profile.state.bankAccounts === "liability" ? "InsightPageCreditsSection.qml"
                                                                : "InsightPageDepositSection.qml"
+            // The offers may have arrived before the strip was there to pass the change on.
+            onLoaded: Assistant.shownOfferChanged()
         }
         // The assistant names the offer its next question will carry.
         Connections {

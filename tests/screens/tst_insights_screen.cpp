@@ -723,8 +723,9 @@ private slots:
         QVERIFY(!list->property("atYEnd").toBool());
         QTest::qWait(300);
 
-        // Sending follows again; scroll up once more while the reply grows.
-        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 100}}));
+        // Sending follows again; scroll up once more while the reply grows (slowly enough that a
+        // reader who needs a second drag still meets it growing).
+        QVERIFY(m_backend.control({{"geminiChunkDelayMs", 250}}));
         typeAndSend(QStringLiteral("Another"));
         QTRY_VERIFY(!ui::findByName(m_window->contentItem(), QStringLiteral("Jump to latest")));
         QTRY_VERIFY(conversation()->state().size() == 5);
