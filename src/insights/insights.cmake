@@ -16,6 +16,7 @@ quorvane_files(screens
     InsightPageDepositSection.qml
     InsightsPage.qml
     OfferStrip.qml
+    OfferToAttachLine.qml
     RenameConversationDialog.qml
     SuggestedQuestions.qml
 )
