@@ -126,7 +126,8 @@ Page {
 
         ScrollBar.horizontal: ScrollBar {
             id: horizontalBar
-            policy: ScrollBar.AlwaysOn
+            // Always shown while the table is wider than the view, so the hidden columns are not missed.
+            policy: table.width > 0 && cells.contentWidth > table.width + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             Accessible.name: qsTr("Scroll sideways")
         }
         ScrollBar.vertical: ScrollBar {

@@ -58,7 +58,7 @@ QvCard {
             Accessible.role: Accessible.Table
             Accessible.name: qsTr("Preview")
             ScrollBar.horizontal: ScrollBar {
-                policy: ScrollBar.AlwaysOn
+                policy: table.width > 0 && table.contentWidth > table.width + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 Accessible.name: qsTr("Scroll the preview sideways")
             }
             delegate: Label {

@@ -316,6 +316,11 @@ private slots:
         QVERIFY(find(QStringLiteral("Statement")));
         QTRY_COMPARE(headingNames(), headings);
         QTRY_COMPARE(cellsByPosition(m_window->contentItem()), cells);
+        // A table that fits shows no sideways scroll bar.
+        QQuickItem *sideways = find(QStringLiteral("Scroll sideways"));
+        QVERIFY(sideways);
+        QTest::qWait(400); // a bar that is on fades in over 250 ms
+        QCOMPARE(sideways->property("contentItem").value<QQuickItem *>()->opacity(), 0.0);
 
         // Back returns to settings inside the same shell.
         QVERIFY(ui::press(find(QStringLiteral("Back"))));
