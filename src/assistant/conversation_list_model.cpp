@@ -7,7 +7,23 @@ namespace {
 bool sameEntry(const ConversationEntry &a, const ConversationEntry &b) {
     return (a.parts.isSharedWith(b.parts) && a.role == b.role) || a == b;
 }
+// A display frame.
+constexpr int kGrowthIntervalMs = 16;
 } // namespace
+
+ConversationListModel::ConversationListModel(QObject *parent)
+    : QAbstractListModel(parent) {
+    m_growthTimer.setSingleShot(true);
+    m_growthTimer.setInterval(kGrowthIntervalMs);
+    connect(&m_growthTimer, &QTimer::timeout, this, &ConversationListModel::announceGrowth);
+}
+
+void ConversationListModel::announceGrowth() {
+    m_growthTimer.stop();
+    const qsizetype row = std::exchange(m_grownRow, -1);
+    if (row >= 0 && row < m_entries.size())
+        emit dataChanged(index(int(row)), index(int(row)), {TextRole, Qt::DisplayRole});
+}
 
 int ConversationListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_entries.size());
@@ -181,6 +197,8 @@ void ConversationListModel::setEntries(const Conversation &entries) {
         }
     });
     if (entries.size() < oldCount) {
+        m_grownRow = -1;
+        m_growthTimer.stop();
         beginResetModel();
         m_entries = entries;
         endResetModel();
@@ -189,11 +207,22 @@ void ConversationListModel::setEntries(const Conversation &entries) {
     qsizetype firstChanged = 0;
     while (firstChanged < oldCount && sameEntry(m_entries.at(firstChanged), entries.at(firstChanged)))
         ++firstChanged;
+    // Only the last row's text changed: a reply that grew.
+    const bool grew = firstChanged == oldCount - 1 && entries.size() == oldCount &&
+                      entries.last().role == m_entries.last().role;
     if (firstChanged < oldCount) {
         m_entries = entries.first(oldCount);
-        emit dataChanged(index(int(firstChanged)), index(int(oldCount - 1)));
+        if (grew) {
+            m_grownRow = firstChanged;
+            if (!m_growthTimer.isActive())
+                m_growthTimer.start();
+        } else {
+            announceGrowth();
+            emit dataChanged(index(int(firstChanged)), index(int(oldCount - 1)));
+        }
     }
     if (entries.size() > oldCount) {
+        announceGrowth();
         beginInsertRows({}, int(oldCount), int(entries.size() - 1));
         m_entries = entries;
         endInsertRows();

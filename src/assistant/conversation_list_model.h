@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 // How an exchange ended when it did not complete: stopped by the user, or failed (with the
@@ -18,7 +19,9 @@ struct ExchangeMark {
 
 // The visible conversation as a list model for the chat view, one row per entry. Publishing a
 // conversation that extends or grows the previous one updates only the rows that changed, so a
-// reply growing chunk by chunk never rebuilds the whole list.
+// reply growing chunk by chunk never rebuilds the whole list. A reply that grows is announced at
+// most once a display frame (its text role only): a fast stream sends many chunks a frame, and each
+// announcement hands the whole text to the view again.
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +51,7 @@ public:
         [[nodiscard]] bool operator==(const OfferMark &) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit ConversationListModel(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -56,6 +59,9 @@ public:
 
     [[nodiscard]] const Conversation &entries() const { return m_entries; }
     void setEntries(const Conversation &entries);
+    // Announces now the growth of the row whose text grew since it was last announced, if any
+    // (a reply that has ended is shown whole at once).
+    void announceGrowth();
     // Marks by the position of the exchange's question.
     void setMarks(const QHash<qsizetype, ExchangeMark> &marks);
     // Notes by the position of the exchange's question.
@@ -85,4 +91,6 @@ private:
     QHash<qsizetype, ExchangeMark> m_marks;
     QHash<qsizetype, QString> m_notes;
     QHash<qsizetype, OfferMark> m_offerMarks;
+    qsizetype m_grownRow = -1; // grew, not announced yet
+    QTimer m_growthTimer;
 };

@@ -594,6 +594,7 @@ void ConversationNotifier::publish(Conversation next) {
 
 void ConversationNotifier::cancelListening() {
     const bool wasReplying = replying();
+    m_entries->announceGrowth();
     for (const QMetaObject::Connection &c : std::as_const(m_listening))
         disconnect(c);
     m_listening.clear();

@@ -138,14 +138,29 @@ private slots:
         QCOMPARE(inserted.size(), 3);
         QCOMPARE(changed.size(), 0);
 
-        c[2] = ConversationEntry::model(QStringLiteral("A longer"));
-        model.setEntries(c);
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
-        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        // A reply growing by many chunks at once reads as its newest text at once, and is
+        // announced once, for its text only.
+        for (const QString &text : {QStringLiteral("A l"), QStringLiteral("A lon"), QStringLiteral("A longer")}) {
+            c[2] = ConversationEntry::model(text);
+            model.setEntries(c);
+        }
         QCOMPARE(model.data(model.index(2), ConversationListModel::TextRole).toString(),
                  QStringLiteral("A longer"));
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QVERIFY(changed.first().at(2).value<QList<int>>().contains(ConversationListModel::TextRole));
+        QVERIFY(!changed.first().at(2).value<QList<int>>().contains(ConversationListModel::MarkRole));
         QCOMPARE(model.data(model.index(1), ConversationListModel::FromUserRole).toBool(), true);
+
+        // Growth not yet announced is announced before the next question's row.
+        c[2] = ConversationEntry::model(QStringLiteral("A longer still"));
+        model.setEntries(c);
+        c.append(ConversationEntry::user(QStringLiteral("Q2")));
+        model.setEntries(c);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(inserted.size(), 4);
+        c.removeLast();
 
         model.setEntries({greeting});
         QCOMPARE(reset.size(), 1);
