@@ -139,6 +139,7 @@ void MarkdownView::invalidateLayout() {
     for (Slot &slot : m_slots) {
         slot.measured = false;
         slot.filled = false;
+        slot.patchable = false;
     }
     setLaidOut(false);
     polish();
@@ -231,15 +232,31 @@ void MarkdownView::show(qsizetype index) {
     }
     if (slot.filled)
         return;
-    // Laid out as wide as it may get first, to learn the width it needs.
-    slot.document->clear();
-    slot.item->setWidth(m_maxWidth);
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    fill(slot.document, piece);
+    // A piece that grew changes only the blocks that differ, at the width the item has.
+    bool patched = false;
+    if (slot.patchable) {
+        InertTextDocument fresh;
+        fresh.setUndoRedoEnabled(false);
+        fresh.setDefaultFont(slot.document->defaultFont());
+        fill(&fresh, piece);
+        patched = patchMarkdownDocument(slot.document, fresh) >= 0;
+    }
+    if (!patched) {
+        slot.document->clear();
+        slot.item->setWidth(m_maxWidth);
+        fill(slot.document, piece);
+    }
     slot.width = markdownContentWidth(slot.document, m_maxWidth);
+    if (slot.width >= m_maxWidth && slot.item->width() < m_maxWidth) {
+        // A line wraps in the narrower item: how wide the piece gets is known at the widest only.
+        slot.item->setWidth(m_maxWidth);
+        slot.width = markdownContentWidth(slot.document, m_maxWidth);
+    }
     slot.height = slot.document->size().height();
     slot.measured = true;
     slot.filled = true;
+    slot.patchable = true;
     setRules(slot, piece.blockKind == MarkdownBlock::Kind::Table ? markdownTableRules(slot.document)
                                                                  : QList<QRectF>());
     const QString plain = markdownPlainText(slot.document);
@@ -265,6 +282,7 @@ void MarkdownView::release(qsizetype index) {
     slot.item = nullptr;
     slot.document = nullptr;
     slot.filled = false;
+    slot.patchable = false;
     setRules(slot, {});
 }
 

@@ -111,6 +111,7 @@ private:
         QQuickItem *item = nullptr; // while shown
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
+        bool patchable = false; // or an earlier state of it, in the same font and width
         QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
