@@ -24,6 +24,9 @@ namespace {
 // Measuring pieces that are not shown stops after this much time in a frame and goes on in the
 // next one.
 constexpr qint64 kMeasureBudgetNs = 6'000'000;
+// Text that grows is shown anew at most this often (a frame of a 60 Hz display): frames may come
+// faster than a display shows them, and a growing piece costs its layout each time.
+constexpr int kGrowthIntervalMs = 16;
 // Items of released pieces kept for reuse.
 constexpr qsizetype kSpareItems = 6;
 // The end of a piece, whatever its length.
@@ -53,6 +56,8 @@ MarkdownView::MarkdownView(QQuickItem *parent)
     : QQuickItem(parent) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
+    m_growthTimer.setSingleShot(true);
+    connect(&m_growthTimer, &QTimer::timeout, this, &QQuickItem::polish);
 #if QT_CONFIG(cursor)
     setCursor(Qt::IBeamCursor);
 #endif
@@ -68,13 +73,16 @@ void MarkdownView::setText(const QString &text) {
         m_anchor = m_focus = {};
         emit selectionChanged();
     }
-    if (!text.startsWith(m_text))
+    const bool grew = text.startsWith(m_text);
+    if (!grew)
         m_columnWidths.clear();
+    m_textGrew = grew && (m_textGrew || !m_textDirty);
     m_text = text;
     m_textDirty = true;
     m_plainPending = true;
     setLaidOut(false);
-    polish();
+    if (!applyLater())
+        polish();
     emit textChanged();
 }
 
@@ -152,8 +160,21 @@ void MarkdownView::setLaidOut(bool laidOut) {
     emit laidOutChanged();
 }
 
+bool MarkdownView::applyLater() {
+    if (!m_textGrew || !m_applied.isValid() || m_applied.elapsed() >= kGrowthIntervalMs) {
+        m_growthTimer.stop();
+        return false;
+    }
+    if (!m_growthTimer.isActive())
+        m_growthTimer.start(int(kGrowthIntervalMs - m_applied.elapsed()));
+    return true;
+}
+
 void MarkdownView::applyText() {
     m_textDirty = false;
+    m_textGrew = false;
+    m_growthTimer.stop();
+    m_applied.start();
     const qsizetype first = m_pieces.update(m_text);
     const qsizetype count = m_pieces.pieces().size();
     for (qsizetype i = count; i < m_slots.size(); ++i)
@@ -431,15 +452,18 @@ qsizetype MarkdownView::pieceAt(qreal y) const {
 }
 
 void MarkdownView::updatePolish() {
-    const bool textChanged = m_textDirty || m_plainPending;
-    if (m_textDirty)
+    // Growth that came too soon waits for its timer, whatever else asked for this polish.
+    const bool waiting = m_textDirty && applyLater();
+    const bool textChanged = (m_textDirty || m_plainPending) && !waiting;
+    if (m_textDirty && !waiting)
         applyText();
-    m_plainPending = false;
+    if (!waiting)
+        m_plainPending = false;
     if (m_slots.isEmpty()) {
         placeSlots();
-        if (m_plainDirty)
+        if (m_plainDirty && !waiting)
             emit plainTextChanged();
-        setLaidOut(true);
+        setLaidOut(!waiting);
         return;
     }
     QElapsedTimer clock;
@@ -505,9 +529,9 @@ void MarkdownView::updatePolish() {
     if (pending)
         QMetaObject::invokeMethod(this, &QQuickItem::polish, Qt::QueuedConnection);
 
-    if (m_plainDirty && (textChanged || !pending))
+    if (m_plainDirty && (textChanged || !pending) && !waiting)
         emit plainTextChanged();
-    setLaidOut(!pending);
+    setLaidOut(!pending && !waiting);
 }
 
 QString MarkdownView::plainText() {

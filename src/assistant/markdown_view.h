@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlComponent;
@@ -16,8 +17,10 @@ class QTextDocument;
 // component makes (a TextEdit), as wide as the widest piece up to `maxWidth`.
 //
 // What it costs follows what it shows: text that grows at its end redoes the pieces of its last
-// block only, once per frame however many changes arrived; a piece's document is built in one
-// edit block and laid out once; only the pieces near the visible part of the nearest Flickable
+// block only, once per frame however many changes arrived and at most once per display frame
+// (kGrowthIntervalMs) however fast frames come; a shown piece that grew changes only its blocks
+// that differ (patchMarkdownDocument()); a piece's document is built in one edit block and laid
+// out once; only the pieces near the visible part of the nearest Flickable
 // (or window) have an item, the others are measured a few at a time, between frames, into a
 // height, a width and their plain text, and keep nothing else.
 //
@@ -124,6 +127,8 @@ private:
         }
     };
 
+    // Whether the changed text waits for the growth timer (started if need be) to be shown.
+    [[nodiscard]] bool applyLater();
     void applyText();
     void invalidateLayout();
     void estimate(qsizetype index);
@@ -145,6 +150,9 @@ private:
     void setLaidOut(bool laidOut);
 
     QString m_text;
+    bool m_textGrew = false; // every change not yet applied extended the text
+    QElapsedTimer m_applied; // since the text was last applied
+    QTimer m_growthTimer;    // applies growth that came sooner than kGrowthIntervalMs after
     MarkdownPieces m_pieces;
     QList<Slot> m_slots;
     QList<qreal> m_top; // of each piece
