@@ -146,8 +146,10 @@ void MarkdownView::invalidateLayout() {
     m_columnWidths.clear();
     for (Slot &slot : m_slots) {
         slot.measured = false;
+        slot.sized = false;
         slot.filled = false;
         slot.patchable = false;
+        slot.measuring.reset();
     }
     setLaidOut(false);
     polish();
@@ -181,12 +183,17 @@ void MarkdownView::applyText() {
         release(i);
     const qsizetype before = m_slots.size();
     m_slots.resize(count);
+    // Only the last piece keeps the document it is measured in.
+    if (before > 0 && before < count)
+        m_slots[before - 1].measuring.reset();
     for (qsizetype i = std::min(first, before); i < count; ++i) {
         Slot &slot = m_slots[i];
         slot.filled = false;
         slot.measured = false;
         slot.plainKnown = false;
-        if (!slot.item)
+        // A piece that changed keeps its last size until it is measured again: an estimate
+        // now would move and widen the others back and forth.
+        if (i >= before)
             estimate(i);
     }
     if (first < before || count != before)
@@ -254,28 +261,22 @@ void MarkdownView::show(qsizetype index) {
     if (slot.filled)
         return;
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    // A piece that grew changes only the blocks that differ, at the width the item has.
-    bool patched = false;
-    if (slot.patchable) {
-        InertTextDocument fresh;
-        fresh.setUndoRedoEnabled(false);
-        fresh.setDefaultFont(slot.document->defaultFont());
-        fill(&fresh, piece);
-        patched = patchMarkdownDocument(slot.document, fresh) >= 0;
-    }
-    if (!patched) {
-        slot.document->clear();
-        slot.item->setWidth(m_maxWidth);
-        fill(slot.document, piece);
-    }
+    slot.measuring.reset();
+    // A piece that grew changes only the blocks that differ, at the width the item has; one
+    // filled afresh is laid out as wide as the others, which is all the width it needs when no
+    // line wraps there.
+    if (!slot.patchable)
+        slot.item->setWidth(m_contentWidth > 0 ? std::min(m_contentWidth, m_maxWidth) : m_maxWidth);
+    refill(slot.document, slot.patchable, piece);
     slot.width = markdownContentWidth(slot.document, m_maxWidth);
     if (slot.width >= m_maxWidth && slot.item->width() < m_maxWidth) {
-        // A line wraps in the narrower item: how wide the piece gets is known at the widest only.
+        // A line wraps in the narrower item: how wide the piece needs to be shows at the widest.
         slot.item->setWidth(m_maxWidth);
         slot.width = markdownContentWidth(slot.document, m_maxWidth);
     }
     slot.height = slot.document->size().height();
     slot.measured = true;
+    slot.sized = true;
     slot.filled = true;
     slot.patchable = true;
     setRules(slot, piece.blockKind == MarkdownBlock::Kind::Table ? markdownTableRules(slot.document)
@@ -314,27 +315,49 @@ void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
     m_rulesDirty = true;
 }
 
+bool MarkdownView::refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const {
+    if (patchable) {
+        InertTextDocument fresh;
+        fresh.setUndoRedoEnabled(false);
+        fresh.setDefaultFont(document->defaultFont());
+        fill(&fresh, piece);
+        if (patchMarkdownDocument(document, fresh) >= 0)
+            return true;
+    }
+    document->clear();
+    fill(document, piece);
+    return false;
+}
+
 bool MarkdownView::measure(qsizetype index) {
     Slot &slot = m_slots[index];
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    // The same settings as a TextEdit's document: no margin, wrapping anywhere if need be.
-    InertTextDocument document;
-    document.setUndoRedoEnabled(false);
-    document.setDefaultFont(m_font);
-    document.setDocumentMargin(0);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    document.setDefaultTextOption(option);
-    fill(&document, piece);
-    document.setTextWidth(m_maxWidth);
-    const qreal height = document.size().height();
-    const qreal width = markdownContentWidth(&document, m_maxWidth);
+    // The last piece may grow: its document is kept and patched.
+    const bool last = index == m_slots.size() - 1;
+    const bool patchable = last && slot.measuring;
+    std::shared_ptr<QTextDocument> document = last ? slot.measuring : nullptr;
+    if (!document) {
+        // The same settings as a TextEdit's document: no margin, wrapping anywhere if need be.
+        document = std::make_shared<InertTextDocument>();
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(m_font);
+        document->setDocumentMargin(0);
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        document->setDefaultTextOption(option);
+        document->setTextWidth(m_maxWidth);
+    }
+    refill(document.get(), patchable, piece);
+    slot.measuring = last ? document : nullptr;
+    const qreal height = document->size().height();
+    const qreal width = markdownContentWidth(document.get(), m_maxWidth);
     const bool moved = height != slot.height || width != slot.width;
     slot.height = height;
     slot.width = width;
     slot.measured = true;
-    const QString plain = markdownPlainText(&document);
+    slot.sized = true;
+    const QString plain = markdownPlainText(document.get());
     if (!slot.plainKnown || plain != slot.plain) {
         slot.plain = plain;
         slot.plainKnown = true;
@@ -345,9 +368,16 @@ bool MarkdownView::measure(qsizetype index) {
 
 void MarkdownView::placeSlots() {
     const QList<MarkdownPiece> &pieces = m_pieces.pieces();
+    // Estimates widen the items only while none is measured: a width change lays every shown
+    // piece out again.
     qreal width = 0;
-    for (const Slot &slot : std::as_const(m_slots))
-        width = std::max(width, slot.width);
+    qreal estimated = 0;
+    for (const Slot &slot : std::as_const(m_slots)) {
+        qreal &widest = slot.sized ? width : estimated;
+        widest = std::max(widest, slot.width);
+    }
+    if (width == 0)
+        width = estimated;
     // Every item takes the width of the widest piece; a piece that fits in it lays out the same.
     for (Slot &slot : m_slots) {
         if (slot.item && slot.filled && slot.item->width() != width) {
@@ -482,9 +512,9 @@ void MarkdownView::updatePolish() {
                 ++firstShown; // the view ends above the visible part
             lastShown = firstShown - 1;
             for (qsizetype i = firstShown; i < m_slots.size() && m_top[i] <= bottom + margin; ++i) {
-                const Slot before = m_slots[i];
+                const QSizeF before(m_slots[i].width, m_slots[i].height);
                 show(i);
-                moved = moved || m_slots[i].height != before.height || m_slots[i].width != before.width;
+                moved = moved || QSizeF(m_slots[i].width, m_slots[i].height) != before;
                 lastShown = i;
             }
             if (!moved)

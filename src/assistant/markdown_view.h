@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlComponent;
 class QTextDocument;
 
@@ -109,12 +111,16 @@ private:
         qreal height = 0;
         qreal width = 0;
         bool measured = false; // height and width come from a layout, not an estimate
+        bool sized = false;    // they did once, for an earlier state of the piece
         bool plainKnown = false;
         QString plain;
         QQuickItem *item = nullptr; // while shown
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
         bool patchable = false; // or an earlier state of it, in the same font and width
+        // The last piece, while not shown: the document it is measured in, kept to be patched
+        // as the piece grows.
+        std::shared_ptr<QTextDocument> measuring;
         QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
@@ -136,6 +142,9 @@ private:
     void release(qsizetype index);
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
+    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`),
+    // filled afresh otherwise. Returns whether it was patched.
+    bool refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
     [[nodiscard]] std::pair<qreal, qreal> visibleSpan() const;
