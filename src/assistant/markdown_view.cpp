@@ -27,6 +27,9 @@ constexpr qint64 kMeasureBudgetNs = 6'000'000;
 // Text that grows is shown anew at most this often (a frame of a 60 Hz display): frames may come
 // faster than a display shows them, and a growing piece costs its layout each time.
 constexpr int kGrowthIntervalMs = 16;
+// ... and this often while its end is out of sight (the reader is higher up), where growing only
+// changes its height.
+constexpr int kHiddenGrowthIntervalMs = 100;
 // Items of released pieces kept for reuse.
 constexpr qsizetype kSpareItems = 6;
 // The end of a piece, whatever its length.
@@ -163,12 +166,14 @@ void MarkdownView::setLaidOut(bool laidOut) {
 }
 
 bool MarkdownView::applyLater() {
-    if (!m_textGrew || !m_applied.isValid() || m_applied.elapsed() >= kGrowthIntervalMs) {
+    const bool endShown = !m_slots.isEmpty() && m_slots.last().item;
+    const qint64 interval = endShown ? kGrowthIntervalMs : kHiddenGrowthIntervalMs;
+    if (!m_textGrew || !m_applied.isValid() || m_applied.elapsed() >= interval) {
         m_growthTimer.stop();
         return false;
     }
     if (!m_growthTimer.isActive())
-        m_growthTimer.start(int(kGrowthIntervalMs - m_applied.elapsed()));
+        m_growthTimer.start(int(interval - m_applied.elapsed()));
     return true;
 }
 

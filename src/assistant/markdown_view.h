@@ -20,7 +20,7 @@ class QTextDocument;
 //
 // What it costs follows what it shows: text that grows at its end redoes the pieces of its last
 // block only, once per frame however many changes arrived and at most once per display frame
-// (kGrowthIntervalMs) however fast frames come; a shown piece that grew changes only its blocks
+// however fast frames come (less often while its end is out of sight); a shown piece that grew changes only its blocks
 // that differ (patchMarkdownDocument()); a piece's document is built in one edit block and laid
 // out once; only the pieces near the visible part of the nearest Flickable
 // (or window) have an item, the others are measured a few at a time, between frames, into a
