@@ -243,8 +243,8 @@ int sharedLength(const QTextBlock &old, const QTextBlock &fresh) {
     return shared;
 }
 
-// The format `cursor`'s block takes to stand for `fresh`: its list the paired one; a list not
-// paired yet is made (createList()) once the block is in.
+// The format a block of the patched document takes to stand for `fresh`: its list is the paired
+// one; a list not paired yet is made once the block is in (joinNewList()).
 QTextBlockFormat patchedFormat(const QTextBlock &fresh, const ListPairs &lists) {
     QTextBlockFormat format = fresh.blockFormat();
     format.clearProperty(QTextFormat::ObjectIndex);

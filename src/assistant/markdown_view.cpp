@@ -320,18 +320,17 @@ void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
     m_rulesDirty = true;
 }
 
-bool MarkdownView::refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const {
+void MarkdownView::refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const {
     if (patchable) {
         InertTextDocument fresh;
         fresh.setUndoRedoEnabled(false);
         fresh.setDefaultFont(document->defaultFont());
         fill(&fresh, piece);
         if (patchMarkdownDocument(document, fresh) >= 0)
-            return true;
+            return;
     }
     document->clear();
     fill(document, piece);
-    return false;
 }
 
 bool MarkdownView::measure(qsizetype index) {

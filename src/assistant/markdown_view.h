@@ -142,9 +142,9 @@ private:
     void release(qsizetype index);
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
-    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`),
-    // filled afresh otherwise. Returns whether it was patched.
-    bool refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
+    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`)
+    // and patching applies, filled afresh otherwise.
+    void refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
     [[nodiscard]] std::pair<qreal, qreal> visibleSpan() const;
