@@ -17,6 +17,11 @@
 // <= 4x one render for the 20 KB shapes, one render <= 50 ms; no stall over 100 ms and memory
 // growth <= 100 MB for the large ones. Then the bubble delegates alive in a 200-entry
 // conversation.
+// The 20 KB totals are judged on the chat line: the fed line waits for a frame after every chunk,
+// and 500 frames of the window alone (the blank shape's fed total) already cost several times one
+// render, whatever the view does. The blank shape's chunks do not reach the conversation's list
+// one by one, so its chat total leaves out the chat's own work per chunk on a real reply (its
+// text handed to the bubble at every chunk), which "over blank" therefore still holds.
 //
 // With QV_TRACE set, every main-thread event that takes over 40 ms of CPU is printed (what a
 // stall is made of).

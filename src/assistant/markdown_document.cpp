@@ -168,6 +168,167 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
 
 namespace {
 
+// Two formats alike but for the object (a list) they tie their block to.
+bool sameFormat(QTextFormat a, QTextFormat b) {
+    a.clearProperty(QTextFormat::ObjectIndex);
+    b.clearProperty(QTextFormat::ObjectIndex);
+    return a == b;
+}
+
+// The lists of a fresh document paired with the lists of the document it patches.
+class ListPairs {
+public:
+    // Whether a fresh block's list (or none) goes with an old block's list (or none); pairs the
+    // two when neither is paired yet.
+    bool match(const QTextList *fresh, QTextList *old) {
+        if (!fresh || !old)
+            return !fresh && !old;
+        if (const auto it = m_pairs.constFind(fresh); it != m_pairs.cend())
+            return *it == old;
+        if (m_taken.contains(old) || !sameFormat(fresh->format(), old->format()))
+            return false;
+        add(fresh, old);
+        return true;
+    }
+    void add(const QTextList *fresh, QTextList *old) {
+        m_pairs.insert(fresh, old);
+        m_taken.insert(old);
+    }
+    [[nodiscard]] QTextList *find(const QTextList *fresh) const { return m_pairs.value(fresh); }
+
+private:
+    QHash<const QTextList *, QTextList *> m_pairs;
+    QSet<const QTextList *> m_taken;
+};
+
+// Whether two blocks have the same formats and belong to paired lists (their texts aside).
+bool alikeBlocks(const QTextBlock &old, const QTextBlock &fresh, ListPairs &lists) {
+    return old.isVisible() == fresh.isVisible() && sameFormat(old.blockFormat(), fresh.blockFormat()) &&
+           old.charFormat() == fresh.charFormat() && lists.match(fresh.textList(), old.textList());
+}
+
+// How many leading characters of `old` show in `fresh` too: the same characters in the same
+// formats, however the two are cut into fragments.
+int sharedLength(const QTextBlock &old, const QTextBlock &fresh) {
+    int shared = 0;
+    QTextBlock::iterator o = old.begin();
+    QTextBlock::iterator f = fresh.begin();
+    int oAt = 0;
+    int fAt = 0;
+    while (!o.atEnd() && !f.atEnd()) {
+        const QTextFragment a = o.fragment();
+        const QTextFragment b = f.fragment();
+        if (a.charFormat() != b.charFormat())
+            break;
+        const QString aText = a.text();
+        const QString bText = b.text();
+        const int n = std::min(aText.size() - oAt, bText.size() - fAt);
+        int i = 0;
+        while (i < n && aText[oAt + i] == bText[fAt + i])
+            ++i;
+        shared += i;
+        if (i < n)
+            break;
+        oAt += n;
+        fAt += n;
+        if (oAt == aText.size()) {
+            ++o;
+            oAt = 0;
+        }
+        if (fAt == bText.size()) {
+            ++f;
+            fAt = 0;
+        }
+    }
+    return shared;
+}
+
+// The format a block of the patched document takes to stand for `fresh`: its list is the paired
+// one; a list not paired yet is made once the block is in (joinNewList()).
+QTextBlockFormat patchedFormat(const QTextBlock &fresh, const ListPairs &lists) {
+    QTextBlockFormat format = fresh.blockFormat();
+    format.clearProperty(QTextFormat::ObjectIndex);
+    if (const QTextList *list = fresh.textList(); list && lists.find(list))
+        format.setObjectIndex(lists.find(list)->objectIndex());
+    return format;
+}
+
+void joinNewList(QTextCursor &cursor, const QTextBlock &fresh, ListPairs &lists) {
+    if (const QTextList *list = fresh.textList(); list && !lists.find(list))
+        lists.add(list, cursor.createList(list->format()));
+}
+
+// Inserts the text of `fresh` from `from` on at `cursor`, in its formats (emoji images with
+// their pictures).
+void insertFragments(QTextCursor &cursor, const QTextBlock &fresh, int from) {
+    QTextDocument *document = cursor.document();
+    const QTextDocument *source = fresh.document();
+    for (auto it = fresh.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - fresh.position();
+        if (start + fragment.length() <= from)
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat()) {
+            const QUrl name(format.toImageFormat().name());
+            document->addResource(QTextDocument::ImageResource, name,
+                                  source->resource(QTextDocument::ImageResource, name));
+        }
+        cursor.insertText(fragment.text().sliced(std::max(0, from - start)), format);
+    }
+}
+
+} // namespace
+
+int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh) {
+    if (!document->rootFrame()->childFrames().isEmpty() || !fresh.rootFrame()->childFrames().isEmpty())
+        return -1;
+    ListPairs lists;
+    QTextBlock old = document->begin();
+    QTextBlock block = fresh.begin();
+    bool alike = false;
+    int shared = 0;
+    for (;;) {
+        alike = alikeBlocks(old, block, lists);
+        shared = alike ? sharedLength(old, block) : 0;
+        const bool same = alike && shared == old.length() - 1 && shared == block.length() - 1;
+        if (!same)
+            break;
+        if (!old.next().isValid() && !block.next().isValid())
+            return document->blockCount(); // nothing changed
+        if (!old.next().isValid() || !block.next().isValid())
+            break; // one of them goes on
+        old = old.next();
+        block = block.next();
+    }
+    for (QTextBlock b = block; b.isValid(); b = b.next()) {
+        if (!b.isVisible())
+            return -1;
+    }
+    const int changed = old.blockNumber();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(old.position() + shared);
+    cursor.setPosition(document->characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // The block keeps its formats when they are alike (a block that only grew).
+    if (!alike || !alikeBlocks(cursor.block(), block, lists)) {
+        cursor.setBlockFormat(patchedFormat(block, lists));
+        cursor.setBlockCharFormat(block.charFormat());
+        joinNewList(cursor, block, lists);
+    }
+    insertFragments(cursor, block, shared);
+    for (block = block.next(); block.isValid(); block = block.next()) {
+        cursor.insertBlock(patchedFormat(block, lists), block.charFormat());
+        joinNewList(cursor, block, lists);
+        insertFragments(cursor, block, 0);
+    }
+    cursor.endEditBlock();
+    return changed;
+}
+
+namespace {
+
 // The width a table cell's Markdown takes: emphasis marks, code ticks and link targets left out,
 // strong text measured bold.
 qreal cellWidth(QStringView cell, const QFontMetricsF &regular, const QFontMetricsF &bold, bool header) {

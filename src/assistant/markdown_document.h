@@ -24,6 +24,16 @@ protected:
 void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, const QString &source,
                        const QList<qreal> &columnWidths = {});
 
+// Makes `document`, filled with an earlier state of a piece (fillMarkdownPiece()), show what
+// `fresh` (the piece filled anew, away from any layout) shows, changing as little as it can: the
+// leading blocks the two share stay, a block whose text and formats go on in `fresh` only gets
+// what is new at its end, and the blocks after it are replaced, all in one edit block, so that a
+// layout relays out only the blocks that changed. A block that joins a list joins the list the
+// earlier blocks of `document` belong to, so its number goes on. Returns the number of the first
+// block changed (the block count when nothing changed), or -1 when it does not patch documents
+// with tables or with hidden items in the part that changed: the caller fills those afresh.
+int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh);
+
 // The content widths of the columns of a table cut into pieces, from the Markdown of its first
 // piece (`sample`: header, delimiter row and rows): each column as wide as its widest cell there
 // (header cells bold), all narrowed alike when the table would not fit in `maxWidth`.
@@ -38,6 +48,6 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
 // hidden items and the empty lines around tables.
 [[nodiscard]] QString markdownPlainText(const QTextDocument *document, int from = 0, int to = INT_MAX);
 
-// The width `document`, laid out `maxWidth` wide, needs: its widest line, or `maxWidth` when a
-// line had to wrap (the text would be wider than that).
+// The width `document`, laid out `maxWidth` wide (or narrower), needs: its widest line, or
+// `maxWidth` when a line had to wrap (the text would be wider than that).
 [[nodiscard]] qreal markdownContentWidth(const QTextDocument *document, qreal maxWidth);

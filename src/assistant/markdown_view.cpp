@@ -24,6 +24,12 @@ namespace {
 // Measuring pieces that are not shown stops after this much time in a frame and goes on in the
 // next one.
 constexpr qint64 kMeasureBudgetNs = 6'000'000;
+// Text that grows is shown anew at most this often (a frame of a 60 Hz display): frames may come
+// faster than a display shows them, and a growing piece costs its layout each time.
+constexpr int kGrowthIntervalMs = 16;
+// ... and this often while its end is out of sight (the reader is higher up), where growing only
+// changes its height.
+constexpr int kHiddenGrowthIntervalMs = 100;
 // Items of released pieces kept for reuse.
 constexpr qsizetype kSpareItems = 6;
 // The end of a piece, whatever its length.
@@ -53,6 +59,8 @@ MarkdownView::MarkdownView(QQuickItem *parent)
     : QQuickItem(parent) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
+    m_growthTimer.setSingleShot(true);
+    connect(&m_growthTimer, &QTimer::timeout, this, &QQuickItem::polish);
 #if QT_CONFIG(cursor)
     setCursor(Qt::IBeamCursor);
 #endif
@@ -68,13 +76,16 @@ void MarkdownView::setText(const QString &text) {
         m_anchor = m_focus = {};
         emit selectionChanged();
     }
-    if (!text.startsWith(m_text))
+    const bool grew = text.startsWith(m_text);
+    if (!grew)
         m_columnWidths.clear();
+    m_textGrew = grew && (m_textGrew || !m_textDirty);
     m_text = text;
     m_textDirty = true;
     m_plainPending = true;
     setLaidOut(false);
-    polish();
+    if (!applyLater())
+        polish();
     emit textChanged();
 }
 
@@ -138,7 +149,10 @@ void MarkdownView::invalidateLayout() {
     m_columnWidths.clear();
     for (Slot &slot : m_slots) {
         slot.measured = false;
+        slot.sized = false;
         slot.filled = false;
+        slot.patchable = false;
+        slot.measuring.reset();
     }
     setLaidOut(false);
     polish();
@@ -151,20 +165,40 @@ void MarkdownView::setLaidOut(bool laidOut) {
     emit laidOutChanged();
 }
 
+bool MarkdownView::applyLater() {
+    const bool endShown = !m_slots.isEmpty() && m_slots.last().item;
+    const qint64 interval = endShown ? kGrowthIntervalMs : kHiddenGrowthIntervalMs;
+    if (!m_textGrew || !m_applied.isValid() || m_applied.elapsed() >= interval) {
+        m_growthTimer.stop();
+        return false;
+    }
+    if (!m_growthTimer.isActive())
+        m_growthTimer.start(int(interval - m_applied.elapsed()));
+    return true;
+}
+
 void MarkdownView::applyText() {
     m_textDirty = false;
+    m_textGrew = false;
+    m_growthTimer.stop();
+    m_applied.start();
     const qsizetype first = m_pieces.update(m_text);
     const qsizetype count = m_pieces.pieces().size();
     for (qsizetype i = count; i < m_slots.size(); ++i)
         release(i);
     const qsizetype before = m_slots.size();
     m_slots.resize(count);
+    // Only the last piece keeps the document it is measured in.
+    if (before > 0 && before < count)
+        m_slots[before - 1].measuring.reset();
     for (qsizetype i = std::min(first, before); i < count; ++i) {
         Slot &slot = m_slots[i];
         slot.filled = false;
         slot.measured = false;
         slot.plainKnown = false;
-        if (!slot.item)
+        // A piece that changed keeps its last size until it is measured again: an estimate
+        // now would move and widen the others back and forth.
+        if (i >= before)
             estimate(i);
     }
     if (first < before || count != before)
@@ -231,15 +265,25 @@ void MarkdownView::show(qsizetype index) {
     }
     if (slot.filled)
         return;
-    // Laid out as wide as it may get first, to learn the width it needs.
-    slot.document->clear();
-    slot.item->setWidth(m_maxWidth);
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    fill(slot.document, piece);
+    slot.measuring.reset();
+    // A piece that grew changes only the blocks that differ, at the width the item has; one
+    // filled afresh is laid out as wide as the others, which is all the width it needs when no
+    // line wraps there.
+    if (!slot.patchable)
+        slot.item->setWidth(m_contentWidth > 0 ? std::min(m_contentWidth, m_maxWidth) : m_maxWidth);
+    refill(slot.document, slot.patchable, piece);
     slot.width = markdownContentWidth(slot.document, m_maxWidth);
+    if (slot.width >= m_maxWidth && slot.item->width() < m_maxWidth) {
+        // A line wraps in the narrower item: how wide the piece needs to be shows at the widest.
+        slot.item->setWidth(m_maxWidth);
+        slot.width = markdownContentWidth(slot.document, m_maxWidth);
+    }
     slot.height = slot.document->size().height();
     slot.measured = true;
+    slot.sized = true;
     slot.filled = true;
+    slot.patchable = true;
     setRules(slot, piece.blockKind == MarkdownBlock::Kind::Table ? markdownTableRules(slot.document)
                                                                  : QList<QRectF>());
     const QString plain = markdownPlainText(slot.document);
@@ -265,6 +309,7 @@ void MarkdownView::release(qsizetype index) {
     slot.item = nullptr;
     slot.document = nullptr;
     slot.filled = false;
+    slot.patchable = false;
     setRules(slot, {});
 }
 
@@ -275,27 +320,48 @@ void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
     m_rulesDirty = true;
 }
 
+void MarkdownView::refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const {
+    if (patchable) {
+        InertTextDocument fresh;
+        fresh.setUndoRedoEnabled(false);
+        fresh.setDefaultFont(document->defaultFont());
+        fill(&fresh, piece);
+        if (patchMarkdownDocument(document, fresh) >= 0)
+            return;
+    }
+    document->clear();
+    fill(document, piece);
+}
+
 bool MarkdownView::measure(qsizetype index) {
     Slot &slot = m_slots[index];
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
-    // The same settings as a TextEdit's document: no margin, wrapping anywhere if need be.
-    InertTextDocument document;
-    document.setUndoRedoEnabled(false);
-    document.setDefaultFont(m_font);
-    document.setDocumentMargin(0);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    document.setDefaultTextOption(option);
-    fill(&document, piece);
-    document.setTextWidth(m_maxWidth);
-    const qreal height = document.size().height();
-    const qreal width = markdownContentWidth(&document, m_maxWidth);
+    // The last piece may grow: its document is kept and patched.
+    const bool last = index == m_slots.size() - 1;
+    const bool patchable = last && slot.measuring;
+    std::shared_ptr<QTextDocument> document = last ? slot.measuring : nullptr;
+    if (!document) {
+        // The same settings as a TextEdit's document: no margin, wrapping anywhere if need be.
+        document = std::make_shared<InertTextDocument>();
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(m_font);
+        document->setDocumentMargin(0);
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        document->setDefaultTextOption(option);
+        document->setTextWidth(m_maxWidth);
+    }
+    refill(document.get(), patchable, piece);
+    slot.measuring = last ? document : nullptr;
+    const qreal height = document->size().height();
+    const qreal width = markdownContentWidth(document.get(), m_maxWidth);
     const bool moved = height != slot.height || width != slot.width;
     slot.height = height;
     slot.width = width;
     slot.measured = true;
-    const QString plain = markdownPlainText(&document);
+    slot.sized = true;
+    const QString plain = markdownPlainText(document.get());
     if (!slot.plainKnown || plain != slot.plain) {
         slot.plain = plain;
         slot.plainKnown = true;
@@ -306,9 +372,16 @@ bool MarkdownView::measure(qsizetype index) {
 
 void MarkdownView::placeSlots() {
     const QList<MarkdownPiece> &pieces = m_pieces.pieces();
+    // Estimates widen the items only while none is measured: a width change lays every shown
+    // piece out again.
     qreal width = 0;
-    for (const Slot &slot : std::as_const(m_slots))
-        width = std::max(width, slot.width);
+    qreal estimated = 0;
+    for (const Slot &slot : std::as_const(m_slots)) {
+        qreal &widest = slot.sized ? width : estimated;
+        widest = std::max(widest, slot.width);
+    }
+    if (width == 0)
+        width = estimated;
     // Every item takes the width of the widest piece; a piece that fits in it lays out the same.
     for (Slot &slot : m_slots) {
         if (slot.item && slot.filled && slot.item->width() != width) {
@@ -413,15 +486,18 @@ qsizetype MarkdownView::pieceAt(qreal y) const {
 }
 
 void MarkdownView::updatePolish() {
-    const bool textChanged = m_textDirty || m_plainPending;
-    if (m_textDirty)
+    // Growth that came too soon waits for its timer, whatever else asked for this polish.
+    const bool waiting = m_textDirty && applyLater();
+    const bool textChanged = (m_textDirty || m_plainPending) && !waiting;
+    if (m_textDirty && !waiting)
         applyText();
-    m_plainPending = false;
+    if (!waiting)
+        m_plainPending = false;
     if (m_slots.isEmpty()) {
         placeSlots();
-        if (m_plainDirty)
+        if (m_plainDirty && !waiting)
             emit plainTextChanged();
-        setLaidOut(true);
+        setLaidOut(!waiting);
         return;
     }
     QElapsedTimer clock;
@@ -440,9 +516,9 @@ void MarkdownView::updatePolish() {
                 ++firstShown; // the view ends above the visible part
             lastShown = firstShown - 1;
             for (qsizetype i = firstShown; i < m_slots.size() && m_top[i] <= bottom + margin; ++i) {
-                const Slot before = m_slots[i];
+                const QSizeF before(m_slots[i].width, m_slots[i].height);
                 show(i);
-                moved = moved || m_slots[i].height != before.height || m_slots[i].width != before.width;
+                moved = moved || QSizeF(m_slots[i].width, m_slots[i].height) != before;
                 lastShown = i;
             }
             if (!moved)
@@ -487,9 +563,9 @@ void MarkdownView::updatePolish() {
     if (pending)
         QMetaObject::invokeMethod(this, &QQuickItem::polish, Qt::QueuedConnection);
 
-    if (m_plainDirty && (textChanged || !pending))
+    if (m_plainDirty && (textChanged || !pending) && !waiting)
         emit plainTextChanged();
-    setLaidOut(!pending);
+    setLaidOut(!pending && !waiting);
 }
 
 QString MarkdownView::plainText() {

@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 class QQmlComponent;
 class QTextDocument;
@@ -16,8 +19,10 @@ class QTextDocument;
 // component makes (a TextEdit), as wide as the widest piece up to `maxWidth`.
 //
 // What it costs follows what it shows: text that grows at its end redoes the pieces of its last
-// block only, once per frame however many changes arrived; a piece's document is built in one
-// edit block and laid out once; only the pieces near the visible part of the nearest Flickable
+// block only, once per frame however many changes arrived and at most once per display frame
+// however fast frames come (less often while its end is out of sight); a shown piece that grew changes only its blocks
+// that differ (patchMarkdownDocument()); a piece's document is built in one edit block and laid
+// out once; only the pieces near the visible part of the nearest Flickable
 // (or window) have an item, the others are measured a few at a time, between frames, into a
 // height, a width and their plain text, and keep nothing else.
 //
@@ -106,11 +111,16 @@ private:
         qreal height = 0;
         qreal width = 0;
         bool measured = false; // height and width come from a layout, not an estimate
+        bool sized = false;    // they did once, for an earlier state of the piece
         bool plainKnown = false;
         QString plain;
         QQuickItem *item = nullptr; // while shown
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
+        bool patchable = false; // or an earlier state of it, in the same font and width
+        // The last piece, while not shown: the document it is measured in, kept to be patched
+        // as the piece grows.
+        std::shared_ptr<QTextDocument> measuring;
         QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
@@ -123,6 +133,8 @@ private:
         }
     };
 
+    // Whether the changed text waits for the growth timer (started if need be) to be shown.
+    [[nodiscard]] bool applyLater();
     void applyText();
     void invalidateLayout();
     void estimate(qsizetype index);
@@ -130,6 +142,9 @@ private:
     void release(qsizetype index);
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
+    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`)
+    // and patching applies, filled afresh otherwise.
+    void refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
     [[nodiscard]] std::pair<qreal, qreal> visibleSpan() const;
@@ -144,6 +159,9 @@ private:
     void setLaidOut(bool laidOut);
 
     QString m_text;
+    bool m_textGrew = false; // every change not yet applied extended the text
+    QElapsedTimer m_applied; // since the text was last applied
+    QTimer m_growthTimer;    // applies growth that came sooner than kGrowthIntervalMs after
     MarkdownPieces m_pieces;
     QList<Slot> m_slots;
     QList<qreal> m_top; // of each piece

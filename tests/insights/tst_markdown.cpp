@@ -97,6 +97,55 @@ void build(QTextDocument &document, const MarkdownPieces &pieces, const Markdown
     fillMarkdownPiece(&document, piece, pieces.source(piece));
 }
 
+// Where two filled documents differ, or an empty string: block texts, visibility, formats (the
+// lists a block belongs to compared by the number it shows), the text of every format run, and
+// the size and widest line at one width. Lists and tables are told apart by their formats, not
+// by the number a document gave them.
+QString difference(QTextDocument &patched, QTextDocument &fresh) {
+    const auto runs = [](const QTextBlock &block) {
+        QList<std::pair<QString, QTextCharFormat>> out;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!out.isEmpty() && out.last().second == fragment.charFormat())
+                out.last().first += fragment.text();
+            else
+                out.append({fragment.text(), fragment.charFormat()});
+        }
+        return out;
+    };
+    const auto withoutObject = [](QTextFormat format) {
+        format.clearProperty(QTextFormat::ObjectIndex);
+        return format;
+    };
+    if (patched.blockCount() != fresh.blockCount())
+        return QStringLiteral("%1 blocks, not %2").arg(patched.blockCount()).arg(fresh.blockCount());
+    for (QTextBlock a = patched.begin(), b = fresh.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        const QString where = QStringLiteral("block %1 (%2): ").arg(b.blockNumber()).arg(b.text().left(40));
+        if (a.text() != b.text())
+            return where + "text " + a.text();
+        if (a.isVisible() != b.isVisible())
+            return where + "visibility";
+        if (withoutObject(a.blockFormat()) != withoutObject(b.blockFormat()) ||
+            withoutObject(a.charFormat()) != withoutObject(b.charFormat()))
+            return where + "block format";
+        if (bool(a.textList()) != bool(b.textList()) ||
+            (a.textList() && (a.textList()->itemText(a) != b.textList()->itemText(b) ||
+                              a.textList()->format() != b.textList()->format())))
+            return where + "list item " + (a.textList() ? a.textList()->itemText(a) : QString());
+        if (runs(a) != runs(b))
+            return where + "formats of the text";
+    }
+    patched.setTextWidth(300);
+    fresh.setTextWidth(300);
+    if (patched.size() != fresh.size() || patched.idealWidth() != fresh.idealWidth())
+        return QStringLiteral("laid out %1x%2, not %3x%4")
+            .arg(patched.idealWidth())
+            .arg(patched.size().height())
+            .arg(fresh.idealWidth())
+            .arg(fresh.size().height());
+    return {};
+}
+
 } // namespace
 
 class TstMarkdown : public QObject {
@@ -446,6 +495,61 @@ private slots:
         QCOMPARE(found, images);
         QCOMPARE(markdownPlainText(&document), plain);
         QCOMPARE(document.loads, 0);
+    }
+
+    void patchedLikeFresh_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("paragraph") << longParagraph(5000);
+        QTest::newRow("ordered list, going on in a second piece") << longList(3000);
+        QTest::newRow("nested bullets") << longBullets(3000);
+        QTest::newRow("ordered list nested in bullets")
+            << "- fruit\n  1. apple\n  2. pear\n- nuts\n  1. hazel\n     more on hazel\n  2. pecan\n";
+        QTest::newRow("item going on onto a new line") << "1. first line\ngoes on\n2. second\n   indented more\n";
+        QTest::newRow("emoji") << "Hi :smile: there :tada::tada: and `:smile:`\n\n- **:heart:** b\n- :+1:\n";
+        QTest::newRow("code fence") << longCode(3000);
+        QTest::newRow("heading out of a paragraph") << "Title :tada:\n===\n\nSub\n---\n\n## Head *em*\n";
+        QTest::newRow("quote and rule") << "> quoted **bold**\n> more\n\n---\n\nafter\n";
+        QTest::newRow("table") << longTable(1500);
+        QTest::newRow("many small blocks")
+            << repeated(3000, [](int i) { return QStringLiteral("## H%1\n\nText *%1*.\n\n- a\n- b\n\n").arg(i); });
+    }
+    // A piece that grows chunk by chunk, its document patched each time, ends up as a document
+    // filled afresh from it would be at every step; a piece that grew at its end changes its
+    // last blocks only.
+    void patchedLikeFresh() {
+        QFETCH(QString, markdown);
+        for (const int step : {5, 97}) {
+            MarkdownPieces pieces;
+            std::vector<std::unique_ptr<QTextDocument>> shown;
+            for (qsizetype end = step; end < markdown.size() + step; end += step) {
+                const qsizetype first = pieces.update(markdown.first(std::min(end, markdown.size())));
+                for (qsizetype i = first; i < pieces.pieces().size(); ++i) {
+                    const MarkdownPiece &piece = pieces.pieces().at(i);
+                    QTextDocument fresh;
+                    build(fresh, pieces, piece);
+                    if (i >= qsizetype(shown.size())) {
+                        shown.push_back(std::make_unique<QTextDocument>());
+                        shown.back()->setTextWidth(300);
+                        build(*shown.back(), pieces, piece);
+                        continue;
+                    }
+                    QTextDocument &patched = *shown[i];
+                    const int before = patched.blockCount();
+                    const bool grew = fresh.toPlainText().startsWith(patched.toPlainText());
+                    const int changed = patchMarkdownDocument(&patched, fresh);
+                    if (changed < 0) {
+                        patched.clear();
+                        build(patched, pieces, piece);
+                    } else if (grew) {
+                        QVERIFY2(changed >= before - 1, qPrintable(QStringLiteral("at %1").arg(end)));
+                    }
+                    const QString differs = difference(patched, fresh);
+                    QVERIFY2(differs.isEmpty(),
+                             qPrintable(QStringLiteral("step %1, at %2, piece %3: ").arg(step).arg(end).arg(i) +
+                                        differs));
+                }
+            }
+        }
     }
 
     void contentWidth_data() {
