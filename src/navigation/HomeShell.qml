@@ -36,9 +36,17 @@ Page {
         }
     }
 
+    // Until then the screen's files are read on the loader thread, so building it costs only its
+    // objects.
+    readonly property Component preloaded: screen.active ? null
+                                                         : Qt.createComponent(Navigation.shellSource, Component.Asynchronous)
+
+    // Built in one go once the main window's first frame is taken for drawing (at once in any
+    // other window), so the window does not wait for the screen to show.
     Loader {
         id: screen
         anchors.fill: parent
+        active: (root.Window.window as MainApp)?.firstFrameTaken ?? true
         source: Navigation.shellSource
     }
 }
