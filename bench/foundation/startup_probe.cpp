@@ -25,11 +25,23 @@
 #include <QTextStream>
 #include <QTimer>
 
-static void reportFirstFrame(QQuickWindow *window) {
-    QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [] {
-        QTextStream(stdout) << "first-frame" << Qt::endl;
-        QCoreApplication::exit(0);
-    });
+#include <atomic>
+#include <memory>
+
+// Prints "first-frame" as the first frame is swapped onto the screen: from the render thread, so
+// the time does not include whatever the GUI thread does before it hears of the frame.
+static void reportFirstFrame(QQuickWindow *window, bool quit) {
+    auto printed = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [printed, quit] {
+            if (printed->exchange(true))
+                return;
+            QTextStream(stdout) << "first-frame" << Qt::endl;
+            if (quit)
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 // Insights as a user meets it: the strip holds an offer and the message field takes a question.
@@ -42,19 +54,26 @@ static bool insightsReady(QQuickWindow *window) {
     return carousel && carousel->count() > 0;
 }
 
+// Prints "insights-ready" as the first frame drawn from a ready scene is swapped onto the screen.
+// The scene is looked at on the GUI thread just before each frame is synchronized.
 static void reportInsights(QQuickWindow *window) {
-    bool first = true;
-    QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [window, first]() mutable {
-        if (first) {
-            QTextStream(stdout) << "first-frame" << Qt::endl;
-            first = false;
-        }
-        if (insightsReady(window)) {
-            QTextStream(stdout) << "insights-ready" << Qt::endl;
-            QCoreApplication::exit(0);
-        }
+    reportFirstFrame(window, false);
+    auto drawnReady = std::make_shared<std::atomic_bool>(false);
+    auto printed = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, drawnReady] {
+        if (!drawnReady->load() && insightsReady(window))
+            drawnReady->store(true);
         window->update(); // look again on the next frame
     });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [drawnReady, printed] {
+            if (!drawnReady->load() || printed->exchange(true))
+                return;
+            QTextStream(stdout) << "insights-ready" << Qt::endl;
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 int main(int argc, char *argv[]) {
@@ -68,7 +87,7 @@ int main(int argc, char *argv[]) {
         engine.loadData(
             "import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1200; height: 800; "
             "visible: true; title: \"bare\"; Label { anchors.centerIn: parent; text: \"bare\" } }");
-        reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().first()));
+        reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().first()), true);
         return app.exec();
     }
     if ((mode != QLatin1String("quorvane") && mode != QLatin1String("insights") && mode != QLatin1String("seed")) ||
@@ -96,7 +115,7 @@ int main(int argc, char *argv[]) {
         } else if (mode == QLatin1String("insights")) {
             reportInsights(window);
         } else {
-            reportFirstFrame(window);
+            reportFirstFrame(window, true);
         }
     });
     QObject::connect(&quorvane, &Application::failed, &app, [] { QCoreApplication::exit(4); });

@@ -34,6 +34,15 @@ ApplicationWindow {
         value: Theme.isDark(Preferences.themeMode, SystemTheme.dark)
     }
 
+    // Set once the first frame's scene is handed to the renderer: the home shell builds its screen
+    // then, while that frame is drawn, so the window shows without waiting for the screen.
+    property bool firstFrameTaken: false
+    Connections {
+        target: window
+        enabled: !window.firstFrameTaken
+        function onAfterSynchronizing() { window.firstFrameTaken = true }
+    }
+
     // The root navigator: every screen stays alive below the ones pushed over it; only the top
     // one is shown.
     Repeater {
@@ -51,13 +60,20 @@ ApplicationWindow {
         }
     }
 
-    // Every offer card asks here before its link opens.
-    LinkOpenDialog {
-        id: linkDialog
+    // Every offer card asks here before its link opens. The dialog is built on the first question,
+    // so the first frame does not wait for it.
+    property LinkOpenDialog linkDialog: null
+    Component {
+        id: linkDialogComponent
+        LinkOpenDialog {}
     }
     Connections {
         target: LinkOpener
-        function onConfirmationRequested(link: string) { linkDialog.ask(link) }
+        function onConfirmationRequested(link: string) {
+            if (!window.linkDialog)
+                window.linkDialog = linkDialogComponent.createObject(window) as LinkOpenDialog
+            window.linkDialog.ask(link)
+        }
     }
 
     NoticeArea {

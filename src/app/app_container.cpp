@@ -135,6 +135,19 @@ OfferChartSeries *AppContainer::creditChartValues() {
     return m_creditChart;
 }
 
+void AppContainer::requestStartOffers() {
+    const InfoNotifier *info = infoProvider();
+    if (!info->isFilled())
+        return;
+    if (info->state().bankAccounts == BankAccounts::liability) {
+        (void)creditProvider();
+        (void)creditCategoriesProvider();
+    } else {
+        (void)depositProvider();
+        (void)depositCategoriesProvider();
+    }
+}
+
 ErrorReporter *AppContainer::errorReporter() const {
     return &m_services.errors();
 }

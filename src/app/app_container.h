@@ -51,6 +51,10 @@ public:
     [[nodiscard]] OfferChartSeries *creditChartValues();
     [[nodiscard]] StatementDraft *statementDraft();
     [[nodiscard]] AppRouter *routerProvider();
+    // Asks for the offers a stored profile's start screen shows (Insights: the deposits of an
+    // asset account, the credit cards of a liability), so they are on their way while the window
+    // is built. Nothing without a complete profile.
+    void requestStartOffers();
     // The deposit and credit-card holders as QML's offer domains.
     [[nodiscard]] DepositDomain *depositDomain();
     [[nodiscard]] CreditDomain *creditDomain();

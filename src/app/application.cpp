@@ -201,6 +201,7 @@ void Application::openStore() {
             AppContainer::setInstance(m_container.get());
             (void)m_container->infoProvider();
             (void)m_container->preferencesProvider();
+            m_container->requestStartOffers();
             break;
         } catch (const StoreError &e) {
             AppContainer::setInstance(nullptr);

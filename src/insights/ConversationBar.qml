@@ -27,7 +27,7 @@ RowLayout {
     QvButton {
         text: qsTr("Conversations")
         leadingIcon: "forum"
-        onClicked: list.open()
+        onClicked: root.openList()
     }
     QvButton {
         text: qsTr("New conversation")
@@ -64,13 +64,23 @@ RowLayout {
         onClicked: root.findRequested()
     }
 
-    ConversationsPopup {
-        id: list
-        parent: Overlay.overlay
-        x: parent ? parent.width - width - 16 : 0
-        y: 56
-        width: Math.min(420, parent ? parent.width - 32 : 420)
-        height: Math.min(implicitHeight, parent ? parent.height * 0.7 : 400)
+    // The list of kept conversations is built the first time it opens: the screen does not wait
+    // for it.
+    property ConversationsPopup list: null
+    function openList() {
+        if (!root.list)
+            root.list = listComponent.createObject(root) as ConversationsPopup
+        root.list.open()
+    }
+    Component {
+        id: listComponent
+        ConversationsPopup {
+            parent: Overlay.overlay
+            x: parent ? parent.width - width - 16 : 0
+            y: 56
+            width: Math.min(420, parent ? parent.width - 32 : 420)
+            height: Math.min(implicitHeight, parent ? parent.height * 0.7 : 400)
+        }
     }
 
     FileDialog {

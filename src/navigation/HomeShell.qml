@@ -36,9 +36,16 @@ Page {
         }
     }
 
+    // Built in one go once the main window's first frame is taken for drawing (in any other
+    // window, as soon as the shell is in it), so the window does not wait for the screen to show.
     Loader {
         id: screen
         anchors.fill: parent
+        active: root.Window.window !== null && ((root.Window.window as MainApp)?.firstFrameTaken ?? true)
         source: Navigation.shellSource
     }
+    // Until the screen is built, its files are read on the loader thread, so building it costs
+    // only its objects.
+    readonly property Component preloaded: screen.active ? null
+                                                         : Qt.createComponent(Navigation.shellSource, Component.Asynchronous)
 }
