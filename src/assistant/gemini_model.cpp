@@ -7,10 +7,62 @@
 #include "core/http_service.h"
 #include "core/logging.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+namespace {
+// Appends `text` to `out` as a JSON string: UTF-8, with quotes, backslashes and control
+// characters escaped.
+void appendJsonString(QByteArray &out, const QString &text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    out += '"';
+    for (const char *p = run; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    out.append(run, end - run);
+    out += '"';
+}
+
+// The request body: {"contents": [{"parts": [{"text": ...}, ...], "role": ...}, ...]}. Written
+// straight from the texts: a long conversation goes out without a JSON document built of it.
+QByteArray requestBody(const Conversation &contents) {
+    QByteArray body = "{\"contents\":[";
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const ConversationEntry &entry = contents.at(i);
+        body += i == 0 ? "{\"parts\":[" : ",{\"parts\":[";
+        for (qsizetype j = 0; j < entry.parts.size(); ++j) {
+            body += j == 0 ? "{\"text\":" : ",{\"text\":";
+            appendJsonString(body, entry.parts.at(j));
+            body += '}';
+        }
+        body += "],\"role\":";
+        appendJsonString(body, entry.role);
+        body += '}';
+    }
+    body += "]}";
+    return body;
+}
+} // namespace
 
 GeminiModel::GeminiModel(QNetworkAccessManager *network, QString apiKey, QUrl baseUrl, QObject *parent)
     : QObject(parent)
@@ -75,11 +127,7 @@ void GeminiModel::send(const Conversation &contents, GeminiStream *stream, bool 
             return true;
         });
     }
-    QJsonArray wireContents;
-    for (const ConversationEntry &entry : contents)
-        wireContents.append(entry.toJson());
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("contents"), wireContents}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = requestBody(contents);
 
     QNetworkRequest request(streamUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));

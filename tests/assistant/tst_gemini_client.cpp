@@ -50,10 +50,21 @@ private slots:
     }
 
     // The call the service expects: the model's streaming address with alt=sse only, the key in
-    // its header, and a body of the history plus the new entry and nothing else.
+    // its header, and a body of the history plus the new entry and nothing else, whatever the
+    // texts hold.
+    void requestShape_data() {
+        QTest::addColumn<ConversationEntry>("message");
+        QTest::newRow("plain") << ConversationEntry::user(QStringLiteral("Hello"));
+        QTest::newRow("characters to escape")
+            << ConversationEntry::user(QStringLiteral("\"quoted\" C:\\dir\\ \n\r\t\b\f \x01\x1f\x7f "
+                                                      "caf\u00e9 \u2028 \U0001F4B0 </script>"));
+        QTest::newRow("several parts")
+            << ConversationEntry{QStringLiteral("user"), {QStringLiteral("one"), QStringLiteral("two")}};
+    }
     void requestShape() {
+        QFETCH(const ConversationEntry, message);
         GeminiChat *chat = m_model->startChat(kHistory, this);
-        StreamProbe probe(chat->sendMessageStream(ConversationEntry::user(QStringLiteral("Hello"))));
+        StreamProbe probe(chat->sendMessageStream(message));
         QVERIFY(probe.wait());
         QVERIFY(probe.completed());
 
@@ -71,8 +82,7 @@ private slots:
                  QStringLiteral("valid"));
         const QJsonObject body = request.value(QStringLiteral("body")).toObject();
         QCOMPARE(body.keys(), QStringList{QStringLiteral("contents")});
-        QCOMPARE(contentsOf(request),
-                 wire(kHistory + Conversation{ConversationEntry::user(QStringLiteral("Hello"))}));
+        QCOMPARE(contentsOf(request), wire(kHistory + Conversation{message}));
         QVERIFY(!QJsonDocument(request).toJson().contains(m_backend.credentials().geminiKey.toUtf8()));
         delete chat;
     }
