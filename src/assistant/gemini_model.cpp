@@ -7,8 +7,11 @@
 #include "core/http_service.h"
 #include "core/logging.h"
 
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace {
 // Appends `text` to `out` as a JSON string: UTF-8, with quotes, backslashes and control
@@ -127,15 +130,25 @@ void GeminiModel::send(const Conversation &contents, GeminiStream *stream, bool 
             return true;
         });
     }
-    const QByteArray body = requestBody(contents);
-
     QNetworkRequest request(streamUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "text/event-stream");
     request.setRawHeader("x-goog-api-key", m_apiKey.toUtf8());
     qCDebug(lcAssistant) << "streaming a reply from" << HttpService::loggable(request.url()) << "with"
                          << contents.size() << "entries";
-    stream->attach(m_network->post(request, body), m_chunkDeadlineMs, m_totalDeadlineMs, m_apiKey);
+    // The body of a long conversation takes a while to write: it is written on a worker thread, and
+    // the request goes out from here once it is ready (unless the stream was dropped meanwhile).
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->future().then(stream, [self = QPointer(this), stream, request](const QByteArray &body) {
+        if (self && stream->state() == GeminiStream::State::Waiting)
+            stream->attach(self->m_network->post(request, body), self->m_chunkDeadlineMs,
+                           self->m_totalDeadlineMs, self->m_apiKey);
+    });
+    QThreadPool::globalInstance()->start([promise, contents] {
+        promise->start();
+        promise->addResult(requestBody(contents));
+        promise->finish();
+    });
 }
 
 void GeminiModel::recover(const Conversation &contents, GeminiStream *stream, const QString &refusedModel) {
