@@ -90,19 +90,28 @@ private slots:
     void streamedReply_data() {
         QTest::addColumn<QString>("lineEnding");
         QTest::addColumn<int>("chunks");
-        QTest::newRow("crlf, 6 chunks") << QStringLiteral("crlf") << 6;
-        QTest::newRow("lf, 6 chunks") << QStringLiteral("lf") << 6;
-        QTest::newRow("crlf, 1 chunk") << QStringLiteral("crlf") << 1;
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("reply");
+        const QString reply =
+            QStringLiteral("Budgeting means **planning** where each dollar goes. 👋 Start with income.");
+        QTest::newRow("crlf, 6 chunks") << QStringLiteral("crlf") << 6 << 20 << reply;
+        QTest::newRow("lf, 6 chunks") << QStringLiteral("lf") << 6 << 20 << reply;
+        QTest::newRow("crlf, 1 chunk") << QStringLiteral("crlf") << 1 << 20 << reply;
+        // Events far larger than one read of the body, sent at once: each is read over several
+        // turns, its characters split between reads.
+        QTest::newRow("lf, 3 chunks of 600 KB at once")
+            << QStringLiteral("lf") << 3 << 0 << QStringLiteral("Spending on groceries rose 👋 ").repeated(60000);
     }
 
     // The reply arrives in chunks; the chat then holds the message and the whole reply as one entry.
     void streamedReply() {
         QFETCH(QString, lineEnding);
         QFETCH(int, chunks);
-        const QString reply =
-            QStringLiteral("Budgeting means **planning** where each dollar goes. 👋 Start with income.");
+        QFETCH(int, delayMs);
+        QFETCH(QString, reply);
         QVERIFY(m_backend.control({{QStringLiteral("geminiLineEnding"), lineEnding},
                                    {QStringLiteral("geminiChunks"), chunks},
+                                   {QStringLiteral("geminiChunkDelayMs"), delayMs},
                                    {QStringLiteral("geminiReply"), reply}}));
         GeminiChat *chat = m_model->startChat(kHistory, this);
         const ConversationEntry question = ConversationEntry::user(QStringLiteral("What is budgeting?"));
