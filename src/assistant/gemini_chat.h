@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class GeminiModel;
 class GeminiStream;
@@ -36,7 +37,7 @@ private:
     struct Exchange {
         ConversationEntry message;
         QPointer<GeminiStream> stream;
-        QString reply;
+        QStringList reply; // the chunks' texts, joined once the reply is whole
     };
     void startNext();
     void endFront(bool completed);

@@ -7,10 +7,65 @@
 #include "core/http_service.h"
 #include "core/logging.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
+
+namespace {
+// Appends `text` to `out` as a JSON string: UTF-8, with quotes, backslashes and control
+// characters escaped.
+void appendJsonString(QByteArray &out, const QString &text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    out += '"';
+    for (const char *p = run; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    out.append(run, end - run);
+    out += '"';
+}
+
+// The request body: {"contents": [{"parts": [{"text": ...}, ...], "role": ...}, ...]}. Written
+// straight from the texts: a long conversation goes out without a JSON document built of it.
+QByteArray requestBody(const Conversation &contents) {
+    QByteArray body = "{\"contents\":[";
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const ConversationEntry &entry = contents.at(i);
+        body += i == 0 ? "{\"parts\":[" : ",{\"parts\":[";
+        for (qsizetype j = 0; j < entry.parts.size(); ++j) {
+            body += j == 0 ? "{\"text\":" : ",{\"text\":";
+            appendJsonString(body, entry.parts.at(j));
+            body += '}';
+        }
+        body += "],\"role\":";
+        appendJsonString(body, entry.role);
+        body += '}';
+    }
+    body += "]}";
+    return body;
+}
+} // namespace
 
 GeminiModel::GeminiModel(QNetworkAccessManager *network, QString apiKey, QUrl baseUrl, QObject *parent)
     : QObject(parent)
@@ -75,19 +130,25 @@ void GeminiModel::send(const Conversation &contents, GeminiStream *stream, bool 
             return true;
         });
     }
-    QJsonArray wireContents;
-    for (const ConversationEntry &entry : contents)
-        wireContents.append(entry.toJson());
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("contents"), wireContents}}).toJson(QJsonDocument::Compact);
-
     QNetworkRequest request(streamUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "text/event-stream");
     request.setRawHeader("x-goog-api-key", m_apiKey.toUtf8());
     qCDebug(lcAssistant) << "streaming a reply from" << HttpService::loggable(request.url()) << "with"
                          << contents.size() << "entries";
-    stream->attach(m_network->post(request, body), m_chunkDeadlineMs, m_totalDeadlineMs, m_apiKey);
+    // The body of a long conversation takes a while to write: it is written on a worker thread, and
+    // the request goes out from here once it is ready (unless the stream was dropped meanwhile).
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->future().then(stream, [self = QPointer(this), stream, request](const QByteArray &body) {
+        if (self && stream->state() == GeminiStream::State::Waiting)
+            stream->attach(self->m_network->post(request, body), self->m_chunkDeadlineMs,
+                           self->m_totalDeadlineMs, self->m_apiKey);
+    });
+    QThreadPool::globalInstance()->start([promise, contents] {
+        promise->start();
+        promise->addResult(requestBody(contents));
+        promise->finish();
+    });
 }
 
 void GeminiModel::recover(const Conversation &contents, GeminiStream *stream, const QString &refusedModel) {

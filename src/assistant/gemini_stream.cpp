@@ -35,7 +35,7 @@ void GeminiStream::attach(QNetworkReply *reply, int chunkDeadlineMs, int totalDe
     // Flow control: the reply buffers at most this much before it is read.
     reply->setReadBufferSize(256 * 1024);
     connect(reply, &QNetworkReply::readyRead, this, &GeminiStream::readAvailable);
-    connect(reply, &QNetworkReply::finished, this, &GeminiStream::replyFinished);
+    connect(reply, &QNetworkReply::finished, this, &GeminiStream::readAvailable);
     m_deadline.start(chunkDeadlineMs);
     m_totalDeadline.start(totalDeadlineMs);
 }
@@ -48,19 +48,48 @@ void GeminiStream::failSoon(const Failure &failure) {
 }
 
 void GeminiStream::readAvailable() {
+    if (!m_readQueued) // else the next step is due anyway
+        step();
+}
+
+void GeminiStream::step() {
     if (m_state != State::Running || !m_reply)
         return;
-    m_deadline.start(); // the same interval again, from now
     if (m_status == 0)
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bytes = m_reply->readAll();
-    if (!withinLimits(bytes.size()))
+    // One step a turn of the event loop: hand over what the last slice brought, read the next
+    // slice of the body, or end. A backlog of a large reply is so worked through over several
+    // turns, and the window keeps answering meanwhile.
+    if (m_parsed) {
+        if (!deliver(*std::exchange(m_parsed, std::nullopt)))
+            return;
+    } else if (m_reply->bytesAvailable() > 0) {
+        m_deadline.start(); // the same interval again, from now
+        const QByteArray bytes = m_reply->read(maxSliceBytes);
+        if (!withinLimits(bytes.size()))
+            return;
+        if (m_status != 200) {
+            m_errorBody += bytes;
+        } else if (GeminiStreamParser::Output output = m_parser.feed(bytes);
+                   !output.chunks.isEmpty() || output.failure) {
+            m_parsed = std::move(output);
+        }
+    } else if (m_reply->isFinished()) {
+        replyFinished();
         return;
-    if (m_status != 200) {
-        m_errorBody += bytes;
-        return;
+    } else {
+        return; // until more arrives
     }
-    deliver(m_parser.feed(bytes));
+    if (!m_readQueued && (m_parsed || m_reply->bytesAvailable() > 0 || m_reply->isFinished())) {
+        m_readQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_readQueued = false;
+                step();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // Counts `bytes` more of the body; fails the stream once the body passes its limit.
@@ -91,18 +120,6 @@ bool GeminiStream::deliver(GeminiStreamParser::Output output) {
 }
 
 void GeminiStream::replyFinished() {
-    if (m_state != State::Running || !m_reply)
-        return;
-    if (m_status == 0)
-        m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray rest = m_reply->readAll();
-    if (!withinLimits(rest.size()))
-        return;
-    if (m_status == 200 && !deliver(m_parser.feed(rest)))
-        return;
-    if (m_status != 200)
-        m_errorBody += rest;
-
     const QNetworkReply::NetworkError networkError = m_reply->error();
     if (m_status == 0) {
         fail(Failure{QStringLiteral("Could not reach the assistant: %1").arg(m_reply->errorString()),
@@ -150,6 +167,7 @@ void GeminiStream::fail(Failure failure) {
         m_status = 0;
         m_bytesRead = 0;
         m_errorBody.clear();
+        m_parsed.reset();
         if (recovery(failure))
             return;
         if (m_state != State::Waiting)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
@@ -32,6 +33,8 @@ public:
     // Whole reply and error bodies larger than these fail the stream (one event: SseReader).
     static constexpr qint64 maxReplyBytes = 8 * 1024 * 1024;
     static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
+    // The most read from the reply in one turn of the event loop.
+    static constexpr qint64 maxSliceBytes = 256 * 1024;
 
     // Reads `reply` (taking ownership) as an SSE body. The timer allows `chunkDeadlineMs` for the
     // first bytes and between two reads, and `totalDeadlineMs` for the whole reply. `secret` is
@@ -54,7 +57,12 @@ signals:
     void failed(const Failure &failure);
 
 private:
+    // More of the body arrived, or the reply finished.
     void readAvailable();
+    // Takes the next step with the body: delivers what was parsed, reads a slice, or ends the
+    // stream once the reply has finished and everything it brought was delivered.
+    void step();
+    // The reply has finished and its body was read in full.
     void replyFinished();
     void fail(Failure failure);
     [[nodiscard]] bool withinLimits(qint64 bytes);
@@ -72,4 +80,6 @@ private:
     std::function<bool(const Failure &)> m_recovery;
     int m_status = 0;
     int m_chunkCount = 0;
+    std::optional<GeminiStreamParser::Output> m_parsed; // parsed from the last slice, not yet delivered
+    bool m_readQueued = false; // the next step is due on the next turn of the event loop
 };

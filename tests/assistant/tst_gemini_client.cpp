@@ -50,10 +50,21 @@ private slots:
     }
 
     // The call the service expects: the model's streaming address with alt=sse only, the key in
-    // its header, and a body of the history plus the new entry and nothing else.
+    // its header, and a body of the history plus the new entry and nothing else, whatever the
+    // texts hold.
+    void requestShape_data() {
+        QTest::addColumn<ConversationEntry>("message");
+        QTest::newRow("plain") << ConversationEntry::user(QStringLiteral("Hello"));
+        QTest::newRow("characters to escape")
+            << ConversationEntry::user(QStringLiteral("\"quoted\" C:\\dir\\ \n\r\t\b\f \x01\x1f\x7f "
+                                                      "caf\u00e9 \u2028 \U0001F4B0 </script>"));
+        QTest::newRow("several parts")
+            << ConversationEntry{QStringLiteral("user"), {QStringLiteral("one"), QStringLiteral("two")}};
+    }
     void requestShape() {
+        QFETCH(const ConversationEntry, message);
         GeminiChat *chat = m_model->startChat(kHistory, this);
-        StreamProbe probe(chat->sendMessageStream(ConversationEntry::user(QStringLiteral("Hello"))));
+        StreamProbe probe(chat->sendMessageStream(message));
         QVERIFY(probe.wait());
         QVERIFY(probe.completed());
 
@@ -71,8 +82,7 @@ private slots:
                  QStringLiteral("valid"));
         const QJsonObject body = request.value(QStringLiteral("body")).toObject();
         QCOMPARE(body.keys(), QStringList{QStringLiteral("contents")});
-        QCOMPARE(contentsOf(request),
-                 wire(kHistory + Conversation{ConversationEntry::user(QStringLiteral("Hello"))}));
+        QCOMPARE(contentsOf(request), wire(kHistory + Conversation{message}));
         QVERIFY(!QJsonDocument(request).toJson().contains(m_backend.credentials().geminiKey.toUtf8()));
         delete chat;
     }
@@ -80,19 +90,28 @@ private slots:
     void streamedReply_data() {
         QTest::addColumn<QString>("lineEnding");
         QTest::addColumn<int>("chunks");
-        QTest::newRow("crlf, 6 chunks") << QStringLiteral("crlf") << 6;
-        QTest::newRow("lf, 6 chunks") << QStringLiteral("lf") << 6;
-        QTest::newRow("crlf, 1 chunk") << QStringLiteral("crlf") << 1;
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("reply");
+        const QString reply =
+            QStringLiteral("Budgeting means **planning** where each dollar goes. 👋 Start with income.");
+        QTest::newRow("crlf, 6 chunks") << QStringLiteral("crlf") << 6 << 20 << reply;
+        QTest::newRow("lf, 6 chunks") << QStringLiteral("lf") << 6 << 20 << reply;
+        QTest::newRow("crlf, 1 chunk") << QStringLiteral("crlf") << 1 << 20 << reply;
+        // Events far larger than one read of the body, sent at once: each is read over several
+        // turns, its characters split between reads.
+        QTest::newRow("lf, 3 chunks of 600 KB at once")
+            << QStringLiteral("lf") << 3 << 0 << QStringLiteral("Spending on groceries rose 👋 ").repeated(60000);
     }
 
     // The reply arrives in chunks; the chat then holds the message and the whole reply as one entry.
     void streamedReply() {
         QFETCH(QString, lineEnding);
         QFETCH(int, chunks);
-        const QString reply =
-            QStringLiteral("Budgeting means **planning** where each dollar goes. 👋 Start with income.");
+        QFETCH(int, delayMs);
+        QFETCH(QString, reply);
         QVERIFY(m_backend.control({{QStringLiteral("geminiLineEnding"), lineEnding},
                                    {QStringLiteral("geminiChunks"), chunks},
+                                   {QStringLiteral("geminiChunkDelayMs"), delayMs},
                                    {QStringLiteral("geminiReply"), reply}}));
         GeminiChat *chat = m_model->startChat(kHistory, this);
         const ConversationEntry question = ConversationEntry::user(QStringLiteral("What is budgeting?"));
