@@ -5,6 +5,7 @@
 #include "assistant/gemini_model_list.h"
 #include "assistant/gemini_stream.h"
 #include "core/http_service.h"
+#include "core/json_text.h"
 #include "core/logging.h"
 
 #include <QFuture>
@@ -14,38 +15,6 @@
 #include <QThreadPool>
 
 namespace {
-// Appends `text` to `out` as a JSON string: UTF-8, with quotes, backslashes and control
-// characters escaped.
-void appendJsonString(QByteArray &out, const QString &text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    const char *run = utf8.constData();
-    const char *const end = run + utf8.size();
-    out += '"';
-    for (const char *p = run; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(run, p - run);
-        run = p + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        }
-    }
-    out.append(run, end - run);
-    out += '"';
-}
-
 // The request body: {"contents": [{"parts": [{"text": ...}, ...], "role": ...}, ...]}. Written
 // straight from the texts: a long conversation goes out without a JSON document built of it.
 QByteArray requestBody(const Conversation &contents) {

@@ -10,6 +10,7 @@ quorvane_files(core
     http_service.cpp http_service.h
     iso_date_time.cpp iso_date_time.h
     json_string_cap.cpp json_string_cap.h
+    json_text.cpp json_text.h
     logging.cpp logging.h
     offline_network.cpp offline_network.h
     notices_singleton.cpp notices_singleton.h

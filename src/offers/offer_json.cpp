@@ -1,5 +1,7 @@
 #include "offers/offer_json.h"
 
+#include "core/json_text.h"
+
 #include <QJsonArray>
 
 #include <charconv>
@@ -8,41 +10,6 @@
 
 namespace {
 template<class... F> struct Overloaded : F... { using F::operator()...; };
-
-void appendJsonString(QByteArray &out, const QString &text) {
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (uchar(c) < 0x20)
-                out += QByteArrayLiteral("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-            else
-                out += c;
-        }
-    }
-    out += '"';
-}
 
 void appendJsonValue(QByteArray &out, const OfferJsonValue &value) {
     std::visit(
