@@ -312,7 +312,7 @@ int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh) {
     cursor.setPosition(document->characterCount() - 1, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     // The block keeps its formats when they are alike (a block that only grew).
-    if (!alike || !alikeBlocks(cursor.block(), block, lists)) {
+    if (!alike) {
         cursor.setBlockFormat(patchedFormat(block, lists));
         cursor.setBlockCharFormat(block.charFormat());
         joinNewList(cursor, block, lists);
