@@ -28,7 +28,7 @@
 // Run from the build tree: bench/bench_insights_chat [--runs N] [--render-only] [case...], with the
 // cases blank, paragraph, list, table, code, blocks, nested, oneline, emoji, entries (default: all
 // of them; "blank" streams blank lines, the chat's cost without Markdown, to set the others against);
-// --render-only measures the one render alone (for profiling it).
+// --render-only measures the one render alone, --chat-only the chat line alone (for profiling them).
 #include "app/app_container.h"
 #include "assistant/conversation_notifier.h"
 #include "backend_sign_in.h"
@@ -58,6 +58,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 constexpr int kEntries = 200;
@@ -328,8 +329,8 @@ public:
         if (top) {
             const double ms = clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
             if (ms > 40)
-                std::fprintf(stderr, "long event %.1f ms: %s type %d\n", ms, receiver->metaObject()->className(),
-                             int(event->type()));
+                std::fprintf(stderr, "long event %.1f ms: %s type %d (%s)\n", ms,
+                             receiver->metaObject()->className(), int(event->type()), typeid(*event).name());
         }
         return result;
     }
@@ -356,6 +357,7 @@ int main(int argc, char **argv) {
 
     int runs = 5;
     bool renderOnly = false;
+    bool chatOnly = false;
     QStringList cases;
     const QStringList args = application.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -363,6 +365,8 @@ int main(int argc, char **argv) {
             runs = args[++i].toInt();
         else if (args[i] == u"--render-only")
             renderOnly = true;
+        else if (args[i] == u"--chat-only")
+            chatOnly = true;
         else
             cases << args[i];
     }
@@ -547,6 +551,8 @@ int main(int argc, char **argv) {
                 totals << streamed->total;
                 stalls << streamed->stall;
                 growths << streamed->growthMb;
+                if (chatOnly)
+                    continue;
                 const std::optional<Feed> fed = feed(shape);
                 if (!fed)
                     return 1;
@@ -566,6 +572,11 @@ int main(int argc, char **argv) {
         }
         if (renderOnly) {
             std::printf("%-9s one render %7.1f ms\n", shape.name, median(renders));
+            continue;
+        }
+        if (chatOnly) {
+            std::printf("%-9s chat: worst stall %7.1f ms, total %8.1f ms, memory growth %.0f MB\n", shape.name,
+                        median(stalls), median(totals), median(growths));
             continue;
         }
         const double total = median(totals);
