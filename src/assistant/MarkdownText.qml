@@ -15,7 +15,8 @@ MarkdownView {
     spacing: 8
     font: Theme.current.bodyMedium
     ruleColor: Qt.alpha(root.color, 0.35)
-    Accessible.ignored: true
+    // One static text to a screen reader (the view answers for itself), not its pieces.
+    Accessible.role: Accessible.StaticText
 
     piece: TextEdit {
         wrapMode: TextEdit.Wrap

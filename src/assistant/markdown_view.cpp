@@ -2,8 +2,10 @@
 
 #include "assistant/markdown_document.h"
 #include "core/logging.h"
+#include "ui/quick_item_accessible.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -53,10 +56,43 @@ QString joiner(MarkdownPiece::Join join) {
     return {};
 }
 
+// The view as one static text whose name is built when asked for; its piece items are not
+// shown to a screen reader.
+class MarkdownAccessible : public QuickItemAccessible {
+public:
+    explicit MarkdownAccessible(MarkdownView *view)
+        : QuickItemAccessible(view) {}
+    [[nodiscard]] MarkdownView *view() const { return static_cast<MarkdownView *>(object()); }
+
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    [[nodiscard]] QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? view()->spokenName() : QuickItemAccessible::text(t);
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.selectableText = true;
+        s.invisible = !view()->isVisible() || !view()->window();
+        return s;
+    }
+};
+
+QAccessibleInterface *markdownInterface(const QString &key, QObject *object) {
+    if (key == QLatin1String("MarkdownView"))
+        if (auto *view = qobject_cast<MarkdownView *>(object))
+            return new MarkdownAccessible(view);
+    return nullptr;
+}
+
 } // namespace
 
 MarkdownView::MarkdownView(QQuickItem *parent)
     : QQuickItem(parent) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(markdownInterface); });
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
     m_growthTimer.setSingleShot(true);
@@ -496,7 +532,7 @@ void MarkdownView::updatePolish() {
     if (m_slots.isEmpty()) {
         placeSlots();
         if (m_plainDirty && !waiting)
-            emit plainTextChanged();
+            announcePlainText();
         setLaidOut(!waiting);
         return;
     }
@@ -564,7 +600,7 @@ void MarkdownView::updatePolish() {
         QMetaObject::invokeMethod(this, &QQuickItem::polish, Qt::QueuedConnection);
 
     if (m_plainDirty && (textChanged || !pending) && !waiting)
-        emit plainTextChanged();
+        announcePlainText();
     setLaidOut(!pending && !waiting);
 }
 
@@ -587,6 +623,26 @@ QString MarkdownView::plainText() {
     }
     m_plainDirty = false;
     return m_plain;
+}
+
+void MarkdownView::setSpokenForm(const QString &form) {
+    if (m_spokenForm == form)
+        return;
+    m_spokenForm = form;
+    emit spokenFormChanged();
+    announcePlainText();
+}
+
+QString MarkdownView::spokenName() {
+    return m_spokenForm.isEmpty() ? plainText() : m_spokenForm.arg(plainText());
+}
+
+void MarkdownView::announcePlainText() {
+    emit plainTextChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString MarkdownView::pieceText(qsizetype index, int from, int to) const {

@@ -44,9 +44,13 @@ class MarkdownView : public QQuickItem {
     Q_PROPERTY(QColor ruleColor READ ruleColor WRITE setRuleColor NOTIFY ruleColorChanged)
     // Makes the item of one piece: a TextEdit this view fills, sizes and places.
     Q_PROPERTY(QQmlComponent *piece READ piece WRITE setPiece NOTIFY pieceChanged)
-    // The text without Markdown syntax, for screen readers: the pieces' plain texts, blocks on
-    // lines of their own. A piece not yet measured shows its source meanwhile.
+    // The text without Markdown syntax: the pieces' plain texts, blocks on lines of their own. A
+    // piece not yet measured gives its source meanwhile. Built when read.
     Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
+    // How a screen reader names the view, "%1" standing for the plain text ("Assistant: %1");
+    // empty: the plain text itself. The view answers a screen reader itself, so the name is
+    // built only when one asks: a long reply's text is not copied again at every change.
+    Q_PROPERTY(QString spokenForm READ spokenForm WRITE setSpokenForm NOTIFY spokenFormChanged)
     // The selected text, plain.
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     // True once every piece has its real height (none estimated) and the visible ones are
@@ -69,6 +73,10 @@ public:
     [[nodiscard]] QQmlComponent *piece() const { return m_piece; }
     void setPiece(QQmlComponent *piece);
     [[nodiscard]] QString plainText();
+    [[nodiscard]] QString spokenForm() const { return m_spokenForm; }
+    void setSpokenForm(const QString &form);
+    // The name a screen reader gives the view.
+    [[nodiscard]] QString spokenName();
     [[nodiscard]] QString selectedText();
     [[nodiscard]] bool laidOut() const { return m_laidOut; }
 
@@ -91,6 +99,7 @@ signals:
     void ruleColorChanged();
     void pieceChanged();
     void plainTextChanged();
+    void spokenFormChanged();
     void selectionChanged();
     void laidOutChanged();
 
@@ -157,6 +166,7 @@ private:
     void setSelection(Place anchor, Place focus);
     void watchAncestors();
     void setLaidOut(bool laidOut);
+    void announcePlainText();
 
     QString m_text;
     bool m_textGrew = false; // every change not yet applied extended the text
@@ -169,6 +179,7 @@ private:
     bool m_plainDirty = true;
     bool m_plainPending = false; // plainTextChanged is owed once the measuring is done
     QString m_plain;
+    QString m_spokenForm;
     qreal m_maxWidth = 400;
     qreal m_spacing = 8;
     qreal m_contentWidth = 0;

@@ -67,8 +67,6 @@ Item {
         // The entry "Find in conversation" shows.
         border.width: root.chat.foundRow === root.index ? 2 : 0
         border.color: Theme.current.primary
-        Accessible.role: Accessible.StaticText
-        Accessible.name: root.chat.spokenText(root.fromUser, content.plainText)
 
         // The top corner next to the speaker is rounded less (4).
         Rectangle {
@@ -86,6 +84,8 @@ Item {
             text: root.text
             maxWidth: root.widest - 16
             color: root.fromUser ? Theme.current.onSurfaceVariant : Theme.current.onPrimaryContainer
+            // The bubble as a screen reader names it; the view builds the name when asked.
+            spokenForm: root.chat.spokenForm(root.fromUser)
         }
     }
 

@@ -91,8 +91,8 @@ void InsightChat::copy(const QString &markdown) const {
     QGuiApplication::clipboard()->setText(markdown);
 }
 
-QString InsightChat::spokenText(bool fromUser, const QString &plainText) const {
-    return fromUser ? tr("You: %1").arg(plainText) : tr("Assistant: %1").arg(plainText);
+QString InsightChat::spokenForm(bool fromUser) const {
+    return fromUser ? tr("You: %1") : tr("Assistant: %1");
 }
 
 void InsightChat::userMoveStarted() {

@@ -72,8 +72,9 @@ public:
     Q_INVOKABLE void findNext(bool backwards = false);
     // Asks the question `question` (a suggested one) as if typed and sent.
     Q_INVOKABLE void ask(const QString &question);
-    // A bubble as a screen reader says it: "You: ..." or "Assistant: ...".
-    Q_INVOKABLE QString spokenText(bool fromUser, const QString &plainText) const;
+    // How a screen reader names a bubble, "%1" standing for its text: "You: %1" or
+    // "Assistant: %1".
+    Q_INVOKABLE QString spokenForm(bool fromUser) const;
     // The user starts moving the list: it stops following.
     Q_INVOKABLE void userMoveStarted();
     // The user's move ended; `atEnd`: the list rests at its end, so it follows again. A move

@@ -22,6 +22,7 @@
 #include "ui_helpers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -147,7 +148,7 @@ class TstInsightsScreen : public QObject {
         MarkdownView *view = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             const QList<QQuickItem *> all = replies();
-            view = all.isEmpty() ? nullptr : all.last()->findChild<MarkdownView *>();
+            view = all.isEmpty() ? nullptr : qobject_cast<MarkdownView *>(all.last());
             return view && view->laidOut() && view->text() == conversation()->state().last().text();
         });
         return shown ? view : nullptr;
@@ -218,6 +219,11 @@ private slots:
         QTRY_VERIFY(ui::accessibleName(replies().last()).size() > first.size());
         QVERIFY(waitForReplyEnd());
         QVERIFY(ui::accessibleName(replies().last()).contains(QStringLiteral("What is my total spending?")));
+        // A screen reader meets the reply as one static text among the list's children.
+        QAccessibleInterface *reply = QAccessible::queryAccessibleInterface(replies().last());
+        QVERIFY(reply && reply->parent());
+        QCOMPARE(reply->role(), QAccessible::StaticText);
+        QVERIFY(reply->parent()->indexOfChild(reply) >= 0);
         QVERIFY(ui::waitForName(m_window, QStringLiteral("Send")));
 
         // An empty field sends nothing; spaces are sent unchanged.
@@ -369,7 +375,7 @@ private slots:
         QVERIFY(view);
         QQuickItem *column = ui::findByName(m_window->contentItem(), QStringLiteral("Conversation"));
         QVERIFY(column);
-        QQuickItem *bubble = replies().last();
+        QQuickItem *bubble = view->parentItem(); // the bubble drawn around the text
         const QRectF box = bubble->mapRectToItem(column, QRectF(0, 0, bubble->width(), bubble->height()));
         QVERIFY2(box.left() >= 0 && box.right() <= column->width() + 0.5,
                  qPrintable(QStringLiteral("bubble %1..%2 in a column %3 wide")

@@ -1,5 +1,7 @@
 #include "ui_helpers.h"
 
+#include "assistant/markdown_view.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QQmlApplicationEngine>
@@ -12,6 +14,11 @@
 namespace ui {
 
 QString accessibleName(QQuickItem *item) {
+    // A Markdown view names itself when a screen reader asks (its name is not a QML property).
+    if (qobject_cast<MarkdownView *>(item)) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
     QQmlContext *context = qmlContext(item);
     // Items a dialog builds in C++ (the non-native file dialog's) may carry no usable context.
     if (!context || !context->isValid() || !context->engine())
