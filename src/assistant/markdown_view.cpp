@@ -24,8 +24,8 @@
 
 namespace {
 
-// Measuring pieces that are not shown stops after this much time in a frame and goes on in the
-// next one.
+// Work on pieces out of sight (measuring the ones not shown, filling the items of the ones just
+// around the visible part) stops after this much time in a frame and goes on in the next one.
 constexpr qint64 kMeasureBudgetNs = 6'000'000;
 // Text that grows is shown anew at most this often (a frame of a 60 Hz display): frames may come
 // faster than a display shows them, and a growing piece costs its layout each time.
@@ -540,10 +540,14 @@ void MarkdownView::updatePolish() {
     placeSlots();
 
     // Show the pieces in and around the visible part; their real heights may move the others.
+    // The visible ones are shown in this frame whatever they cost; the ones around it while the
+    // frame's budget lasts (what the visible ones cost counts), the rest in the next frames.
     const auto [top, bottom] = visibleSpan();
     const qreal margin = std::max<qreal>(200, (bottom - top) / 2);
     qsizetype firstShown = 0;
     qsizetype lastShown = -1;
+    bool pending = false;
+    clock.start();
     if (bottom >= top) {
         for (int pass = 0; pass < 4; ++pass) {
             bool moved = false;
@@ -552,16 +556,24 @@ void MarkdownView::updatePolish() {
                 ++firstShown; // the view ends above the visible part
             lastShown = firstShown - 1;
             for (qsizetype i = firstShown; i < m_slots.size() && m_top[i] <= bottom + margin; ++i) {
-                const QSizeF before(m_slots[i].width, m_slots[i].height);
+                const Slot &slot = m_slots[i];
+                lastShown = i;
+                const bool inSight = m_top[i] + slot.height >= top && m_top[i] <= bottom;
+                if (!inSight && !(slot.item && slot.filled) &&
+                    m_measuredNs + clock.nsecsElapsed() >= kMeasureBudgetNs) {
+                    pending = true;
+                    continue;
+                }
+                const QSizeF before(slot.width, slot.height);
                 show(i);
                 moved = moved || QSizeF(m_slots[i].width, m_slots[i].height) != before;
-                lastShown = i;
             }
             if (!moved)
                 break;
             placeSlots();
         }
     }
+    m_measuredNs += clock.nsecsElapsed();
     // Let go of the items far away.
     const qreal keep = std::max<qreal>(600, 2 * (bottom - top));
     for (qsizetype i = 0; i < m_slots.size(); ++i) {
@@ -572,7 +584,6 @@ void MarkdownView::updatePolish() {
 
     // Measure the others, nearest first, until the frame's time is used up.
     bool moved = false;
-    bool pending = false;
     qsizetype below = lastShown + 1;
     qsizetype above = firstShown - 1;
     clock.start();
