@@ -641,7 +641,7 @@ void MarkdownView::setSpokenForm(const QString &form) {
         return;
     m_spokenForm = form;
     emit spokenFormChanged();
-    announcePlainText();
+    announceName();
 }
 
 QString MarkdownView::spokenName() {
@@ -650,6 +650,10 @@ QString MarkdownView::spokenName() {
 
 void MarkdownView::announcePlainText() {
     emit plainTextChanged();
+    announceName();
+}
+
+void MarkdownView::announceName() {
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);

@@ -166,7 +166,9 @@ private:
     void setSelection(Place anchor, Place focus);
     void watchAncestors();
     void setLaidOut(bool laidOut);
+    // The plain text changed, and with it the name a screen reader reads.
     void announcePlainText();
+    void announceName();
 
     QString m_text;
     bool m_textGrew = false; // every change not yet applied extended the text
