@@ -329,6 +329,119 @@ int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh) {
 
 namespace {
 
+bool isIndentChar(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The columns the indentation of `line` takes (a tab goes on to the next multiple of 4), and
+// where the rest of the line starts.
+std::pair<qsizetype, qsizetype> indentationOf(QStringView line) {
+    qsizetype column = 0;
+    qsizetype i = 0;
+    for (; i < line.size() && isIndentChar(line[i]); ++i)
+        column = line[i] == u'\t' ? column + 4 - column % 4 : column + 1;
+    return {column, i};
+}
+
+// Whether a line inside a fenced code block shows literally, whatever follows it: nothing in it
+// that may close the block (now or once the line grows) or that the importer reads otherwise
+// (control characters, the document's own separators, a broken surrogate pair).
+bool literalCodeLine(QStringView line) {
+    qsizetype i = indentationOf(line).second;
+    if (i < line.size() && (line[i] == u'`' || line[i] == u'~'))
+        return false;
+    for (; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == line.size() || !line[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if ((c < 0x20 && c != u'\t') || QChar::isLowSurrogate(c) || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter ||
+                   c == 0xfdd0 || c == 0xfdd1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a code line shows: its indentation past the fence's as spaces, the rest as it is.
+QString codeLineText(QStringView line, qsizetype fenceIndent) {
+    const auto [column, start] = indentationOf(line);
+    QString text(std::max<qsizetype>(0, column - fenceIndent), u' ');
+    text += line.sliced(start);
+    return text;
+}
+
+// growMarkdownPiece() for a fenced code block: every line is a block in the code formats.
+bool growCode(QTextDocument *document, QStringView before, QStringView source) {
+    // The document shows at least one code line (before that it has no code formats to go on).
+    const qsizetype fenceEnd = before.indexOf(u'\n');
+    if (fenceEnd < 0 || before.size() <= fenceEnd + 1)
+        return false;
+    const auto [fenceIndent, fenceStart] = indentationOf(before.first(fenceEnd));
+    if (fenceIndent > 3 || fenceStart == fenceEnd ||
+        (before[fenceStart] != u'`' && before[fenceStart] != u'~'))
+        return false;
+    // The line the last block shows, and the lines after it.
+    const qsizetype from = before.lastIndexOf(u'\n', before.size() - 2) + 1;
+    QStringView grown = source.sliced(from);
+    if (grown.endsWith(u'\n'))
+        grown.chop(1); // a line after the last line break only counts once it has text
+    const QList<QStringView> lines = grown.split(u'\n');
+    for (const QStringView line : lines) {
+        if (!literalCodeLine(line))
+            return false;
+    }
+    const QTextBlock last = document->lastBlock();
+    if (!last.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+        return false;
+    // The code's character format: its text's, or, for an empty line, the block's (but for the
+    // first line, whose block keeps the format it had before the code began).
+    QTextCharFormat format;
+    if (const auto it = last.begin(); !it.atEnd())
+        format = it.fragment().charFormat();
+    else if (last != document->begin())
+        format = last.charFormat();
+    else
+        return false;
+    const QTextBlockFormat blockFormat = last.blockFormat();
+
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    const QString shown = last.text();
+    const QString text = codeLineText(lines.first(), fenceIndent);
+    qsizetype shared = 0;
+    while (shared < shown.size() && shared < text.size() && shown[shared] == text[shared])
+        ++shared;
+    cursor.setPosition(last.position() + int(shared));
+    if (shared < shown.size()) {
+        cursor.setPosition(last.position() + int(shown.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    if (shared < text.size())
+        cursor.insertText(text.sliced(shared), format);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        cursor.insertBlock(blockFormat, format);
+        cursor.insertText(codeLineText(lines[i], fenceIndent), format);
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+} // namespace
+
+bool growMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, QStringView before,
+                       QStringView source) {
+    if (piece.kind != MarkdownPiece::Kind::Markdown || !source.startsWith(before))
+        return false;
+    if (piece.blockKind == MarkdownBlock::Kind::FencedCode)
+        return growCode(document, before, source);
+    return false;
+}
+
+namespace {
+
 // The width a table cell's Markdown takes: emphasis marks, code ticks and link targets left out,
 // strong text measured bold.
 qreal cellWidth(QStringView cell, const QFontMetricsF &regular, const QFontMetricsF &bold, bool header) {

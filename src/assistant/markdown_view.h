@@ -118,9 +118,11 @@ private:
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
         bool patchable = false; // or an earlier state of it, in the same font and width
+        QString shownSource;    // the source (MarkdownPieces::source()) the item shows
         // The last piece, while not shown: the document it is measured in, kept to be patched
         // as the piece grows.
         std::shared_ptr<QTextDocument> measuring;
+        QString measuredSource;
         QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
@@ -142,9 +144,10 @@ private:
     void release(qsizetype index);
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
-    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`)
-    // and patching applies, filled afresh otherwise.
-    void refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
+    // Makes `document` show `piece`: grown or patched when it shows an earlier state of it
+    // (`patchable`, filled from `filledFrom`) and that applies, filled afresh otherwise;
+    // `filledFrom` becomes the piece's source.
+    void refill(QTextDocument *document, QString &filledFrom, bool patchable, const MarkdownPiece &piece) const;
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
     [[nodiscard]] std::pair<qreal, qreal> visibleSpan() const;
