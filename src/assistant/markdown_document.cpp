@@ -429,14 +429,78 @@ bool growCode(QTextDocument *document, QStringView before, QStringView source) {
     return true;
 }
 
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+// growMarkdownPiece() for text that goes on at the end of a paragraph (or heading, list item or
+// quoted paragraph). Letters, digits and spaces after a word end nothing and open nothing: no
+// emphasis, code span, link, entity, escape or short code starts or ends in them, and a word of
+// letters and digits is no web address or e-mail address an autolink would take further. So when
+// the text before ends in such a word (spaces after it aside, which the importer drops at the end
+// of a paragraph) and the new text holds nothing else, the new text goes on in the format of that
+// word.
+bool growProse(QTextDocument *document, QStringView before, QStringView source) {
+    const QStringView added = source.sliced(before.size());
+    for (const QChar c : added) {
+        if (c != u' ' && !isWordChar(c))
+            return false;
+    }
+    qsizetype end = before.size();
+    while (end > 0 && before[end - 1] == u' ')
+        --end;
+    qsizetype wordStart = end;
+    while (wordStart > 0 && isWordChar(before[wordStart - 1]))
+        --wordStart;
+    if (wordStart == end || (wordStart > 0 && before[wordStart - 1] != u' ' && before[wordStart - 1] != u'\n'))
+        return false;
+    // The line goes on as it began: deeper indentation could read as code.
+    const qsizetype lineStart = before.lastIndexOf(u'\n', end - 1) + 1;
+    if (indentationOf(before.sliced(lineStart)).first > 3)
+        return false;
+    const QTextBlock last = document->lastBlock();
+    const QString shown = last.text();
+    if (!document->rootFrame()->childFrames().isEmpty() ||
+        last.blockFormat().hasProperty(QTextFormat::BlockCodeFence) ||
+        !QStringView(shown).endsWith(before.sliced(wordStart, end - wordStart)))
+        return false;
+    auto it = last.begin();
+    QTextFragment fragment;
+    for (; !it.atEnd(); ++it)
+        fragment = it.fragment();
+    if (!fragment.isValid() || fragment.charFormat().isImageFormat() ||
+        fragment.charFormat().fontFixedPitch())
+        return false;
+    QStringView text = added;
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    if (text.isEmpty())
+        return true; // spaces at the end show nothing yet
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(last.position() + int(shown.size()));
+    cursor.insertText(before.sliced(end).toString() + text.toString(), fragment.charFormat());
+    cursor.endEditBlock();
+    return true;
+}
+
 } // namespace
 
 bool growMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, QStringView before,
                        QStringView source) {
     if (piece.kind != MarkdownPiece::Kind::Markdown || !source.startsWith(before))
         return false;
-    if (piece.blockKind == MarkdownBlock::Kind::FencedCode)
+    switch (piece.blockKind) {
+    case MarkdownBlock::Kind::FencedCode:
         return growCode(document, before, source);
+    case MarkdownBlock::Kind::Prose:
+    case MarkdownBlock::Kind::List:
+    case MarkdownBlock::Kind::Quote:
+        return growProse(document, before, source);
+    case MarkdownBlock::Kind::Table:
+    case MarkdownBlock::Kind::IndentedCode:
+        break;
+    }
     return false;
 }
 
