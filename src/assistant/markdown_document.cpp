@@ -12,6 +12,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -433,19 +434,44 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber();
 }
 
+// Characters that mean nothing to the importer after a word (the text that follows them aside):
+// no emphasis, code span, link, link title, entity, escape, short code, tag or autolink starts or
+// ends in them, but for a web address ("www.") and a list marker ("2.") that the caller rules out.
+bool isInertChar(QChar c) {
+    if (isWordChar(c))
+        return true;
+    switch (c.unicode()) {
+    case u' ':
+    case u'.':
+    case u',':
+    case u';':
+    case u'?':
+    case u'!':
+    case u'(':
+    case u'%':
+    case u'$':
+    case u'/':
+    case u'-':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // growMarkdownPiece() for text that goes on at the end of a paragraph (or heading, list item or
-// quoted paragraph). Letters, digits and spaces after a word end nothing and open nothing: no
-// emphasis, code span, link, entity, escape or short code starts or ends in them, and a word of
-// letters and digits is no web address or e-mail address an autolink would take further. So when
-// the text before ends in such a word (spaces after it aside, which the importer drops at the end
-// of a paragraph) and the new text holds nothing else, the new text goes on in the format of that
-// word.
+// quoted paragraph). When the text before ends in a word of letters and digits after a space or
+// a line break (spaces after it aside, which the importer drops at the end of a paragraph), no
+// emphasis, link, code span or autolink is open there: the new text goes on in the format of that
+// word when it holds nothing the importer reads (isInertChar(), no line break, no "www.").
 bool growProse(QTextDocument *document, QStringView before, QStringView source) {
     const QStringView added = source.sliced(before.size());
     for (const QChar c : added) {
-        if (c != u' ' && !isWordChar(c))
+        if (!isInertChar(c))
             return false;
     }
+    const auto onlyWords = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || isWordChar(c); });
+    };
     qsizetype end = before.size();
     while (end > 0 && before[end - 1] == u' ')
         --end;
@@ -454,9 +480,15 @@ bool growProse(QTextDocument *document, QStringView before, QStringView source) 
         --wordStart;
     if (wordStart == end || (wordStart > 0 && before[wordStart - 1] != u' ' && before[wordStart - 1] != u'\n'))
         return false;
-    // The line goes on as it began: deeper indentation could read as code.
+    if (source.sliced(wordStart).contains(u"www.", Qt::CaseInsensitive))
+        return false;
+    // The line goes on as it began: deeper indentation could read as code, and punctuation after
+    // the first word of a line could make a list marker of it ("2." after "- " or "> ").
     const qsizetype lineStart = before.lastIndexOf(u'\n', end - 1) + 1;
     if (indentationOf(before.sliced(lineStart)).first > 3)
+        return false;
+    const QStringView lead = before.sliced(lineStart, wordStart - lineStart);
+    if (std::none_of(lead.begin(), lead.end(), [](QChar c) { return c.isLetter(); }) && !onlyWords(added))
         return false;
     const QTextBlock last = document->lastBlock();
     const QString shown = last.text();

@@ -528,6 +528,9 @@ private slots:
         QTest::newRow("hard break, setext lines, definitions")
             << "line one  \nline two\n\nthree\n---\nafter words\n===\n\n[foo]:\n  bar baz\n\n[foo] words\n"
                "\n# Head words #\n" << true;
+        QTest::newRow("punctuation after words")
+            << "Prices rose by 5%, from $2.50 to $3 (a lot). Really? Yes! a/b a-b; end.\n- 2.5 items\n- 2\n"
+               "  3) deeper\n> 4. quoted\n\n[foo]: /url \"my title\"\n\n[bar]: /u 'x y' z\n\n[foo] and (t)\n" << true;
         QTest::newRow("list item lazy lines and quotes")
             << "- item one\nlazy more words\n  - nested item\n    four deep words\n1 two\n\n> quoted words\n> more *w* x\n"
             << true;
