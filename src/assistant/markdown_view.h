@@ -21,10 +21,12 @@ class QTextDocument;
 // What it costs follows what it shows: text that grows at its end redoes the pieces of its last
 // block only, once per frame however many changes arrived and at most once per display frame
 // however fast frames come (less often while its end is out of sight); a shown piece that grew
-// changes only its blocks that differ (patchMarkdownDocument()); a piece's document is built in
-// one edit block and laid out once; only the pieces near the visible part of the nearest
-// Flickable (or window) have an item, the others are measured a few at a time, between frames,
-// into a height, a width and their plain text, and keep nothing else.
+// by text that can only add to its end (code lines in an open fence, plain words after a word)
+// gets that text appended (growMarkdownPiece()), else changes only its blocks that differ
+// (patchMarkdownDocument()); a piece's document is built in one edit block and laid out once;
+// only the pieces near the visible part of the nearest Flickable (or window) have an item, the
+// others are measured a few at a time, between frames, into a height, a width and their plain
+// text, and keep nothing else.
 //
 // Selection spans pieces: press and drag sideways (a drag that starts up or down is left to the
 // list around), Shift+click extends, a double click selects a word; Copy (the key, or copy())
