@@ -12,6 +12,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,6 +326,214 @@ int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh) {
     }
     cursor.endEditBlock();
     return changed;
+}
+
+namespace {
+
+bool isIndentChar(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The columns the indentation of `line` takes (a tab goes on to the next multiple of 4), and
+// where the rest of the line starts.
+std::pair<qsizetype, qsizetype> indentationOf(QStringView line) {
+    qsizetype column = 0;
+    qsizetype i = 0;
+    for (; i < line.size() && isIndentChar(line[i]); ++i)
+        column = line[i] == u'\t' ? column + 4 - column % 4 : column + 1;
+    return {column, i};
+}
+
+// Whether a line inside a fenced code block shows literally, whatever follows it: nothing in it
+// that may close the block (now or once the line grows) or that the importer reads otherwise
+// (control characters, the document's own separators, a broken surrogate pair).
+bool literalCodeLine(QStringView line) {
+    qsizetype i = indentationOf(line).second;
+    if (i < line.size() && (line[i] == u'`' || line[i] == u'~'))
+        return false;
+    for (; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == line.size() || !line[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if ((c < 0x20 && c != u'\t') || QChar::isLowSurrogate(c) || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter ||
+                   c == 0xfdd0 || c == 0xfdd1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a code line shows: its indentation past the fence's as spaces, the rest as it is.
+QString codeLineText(QStringView line, qsizetype fenceIndent) {
+    const auto [column, start] = indentationOf(line);
+    QString text(std::max<qsizetype>(0, column - fenceIndent), u' ');
+    text += line.sliced(start);
+    return text;
+}
+
+// growMarkdownPiece() for a fenced code block: every line is a block in the code formats.
+bool growCode(QTextDocument *document, QStringView before, QStringView source) {
+    // The document shows at least one code line (before that it has no code formats to go on).
+    const qsizetype fenceEnd = before.indexOf(u'\n');
+    if (fenceEnd < 0 || before.size() <= fenceEnd + 1)
+        return false;
+    const auto [fenceIndent, fenceStart] = indentationOf(before.first(fenceEnd));
+    if (fenceIndent > 3 || fenceStart == fenceEnd ||
+        (before[fenceStart] != u'`' && before[fenceStart] != u'~'))
+        return false;
+    // The line the last block shows, and the lines after it.
+    const qsizetype from = before.lastIndexOf(u'\n', before.size() - 2) + 1;
+    QStringView grown = source.sliced(from);
+    if (grown.endsWith(u'\n'))
+        grown.chop(1); // a line after the last line break only counts once it has text
+    const QList<QStringView> lines = grown.split(u'\n');
+    for (const QStringView line : lines) {
+        if (!literalCodeLine(line))
+            return false;
+    }
+    const QTextBlock last = document->lastBlock();
+    if (!last.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+        return false;
+    // The code's character format: its text's, or, for an empty line, the block's (but for the
+    // first line, whose block keeps the format it had before the code began).
+    QTextCharFormat format;
+    if (const auto it = last.begin(); !it.atEnd())
+        format = it.fragment().charFormat();
+    else if (last != document->begin())
+        format = last.charFormat();
+    else
+        return false;
+    const QTextBlockFormat blockFormat = last.blockFormat();
+
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    const QString shown = last.text();
+    const QString text = codeLineText(lines.first(), fenceIndent);
+    qsizetype shared = 0;
+    while (shared < shown.size() && shared < text.size() && shown[shared] == text[shared])
+        ++shared;
+    cursor.setPosition(last.position() + int(shared));
+    if (shared < shown.size()) {
+        cursor.setPosition(last.position() + int(shown.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    if (shared < text.size())
+        cursor.insertText(text.sliced(shared), format);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        cursor.insertBlock(blockFormat, format);
+        cursor.insertText(codeLineText(lines[i], fenceIndent), format);
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+// Characters that mean nothing to the importer after a word (the text that follows them aside):
+// no emphasis, code span, link, link title, entity, escape, short code, tag or autolink starts or
+// ends in them, but for a web address ("www.") and a list marker ("2.") that the caller rules out.
+bool isInertChar(QChar c) {
+    if (isWordChar(c))
+        return true;
+    switch (c.unicode()) {
+    case u' ':
+    case u'.':
+    case u',':
+    case u';':
+    case u'?':
+    case u'!':
+    case u'(':
+    case u'%':
+    case u'$':
+    case u'/':
+    case u'-':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// growMarkdownPiece() for text that goes on at the end of a paragraph (or heading, list item or
+// quoted paragraph). When the text before ends in a word of letters and digits after a space or
+// a line break (spaces after it aside, which the importer drops at the end of a paragraph), no
+// emphasis, link, code span or autolink is open there: the new text goes on in the format of that
+// word when it holds nothing the importer reads (isInertChar(), no line break, no "www.").
+bool growProse(QTextDocument *document, QStringView before, QStringView source) {
+    const QStringView added = source.sliced(before.size());
+    for (const QChar c : added) {
+        if (!isInertChar(c))
+            return false;
+    }
+    const auto onlyWords = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || isWordChar(c); });
+    };
+    qsizetype end = before.size();
+    while (end > 0 && before[end - 1] == u' ')
+        --end;
+    qsizetype wordStart = end;
+    while (wordStart > 0 && isWordChar(before[wordStart - 1]))
+        --wordStart;
+    if (wordStart == end || (wordStart > 0 && before[wordStart - 1] != u' ' && before[wordStart - 1] != u'\n'))
+        return false;
+    if (source.sliced(wordStart).contains(u"www.", Qt::CaseInsensitive))
+        return false;
+    // The line goes on as it began: deeper indentation could read as code, and punctuation after
+    // the first word of a line could make a list marker of it ("2." after "- " or "> ").
+    const qsizetype lineStart = before.lastIndexOf(u'\n', end - 1) + 1;
+    if (indentationOf(before.sliced(lineStart)).first > 3)
+        return false;
+    const QStringView lead = before.sliced(lineStart, wordStart - lineStart);
+    if (std::none_of(lead.begin(), lead.end(), [](QChar c) { return c.isLetter(); }) && !onlyWords(added))
+        return false;
+    const QTextBlock last = document->lastBlock();
+    const QString shown = last.text();
+    if (!document->rootFrame()->childFrames().isEmpty() ||
+        last.blockFormat().hasProperty(QTextFormat::BlockCodeFence) ||
+        !QStringView(shown).endsWith(before.sliced(wordStart, end - wordStart)))
+        return false;
+    auto it = last.begin();
+    QTextFragment fragment;
+    for (; !it.atEnd(); ++it)
+        fragment = it.fragment();
+    if (!fragment.isValid() || fragment.charFormat().isImageFormat() ||
+        fragment.charFormat().fontFixedPitch())
+        return false;
+    QStringView text = added;
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    if (text.isEmpty())
+        return true; // spaces at the end show nothing yet
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(last.position() + int(shown.size()));
+    cursor.insertText(before.sliced(end).toString() + text.toString(), fragment.charFormat());
+    cursor.endEditBlock();
+    return true;
+}
+
+} // namespace
+
+bool growMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, QStringView before,
+                       QStringView source) {
+    if (piece.kind != MarkdownPiece::Kind::Markdown || !source.startsWith(before))
+        return false;
+    switch (piece.blockKind) {
+    case MarkdownBlock::Kind::FencedCode:
+        return growCode(document, before, source);
+    case MarkdownBlock::Kind::Prose:
+    case MarkdownBlock::Kind::List:
+    case MarkdownBlock::Kind::Quote:
+        return growProse(document, before, source);
+    case MarkdownBlock::Kind::Table:
+    case MarkdownBlock::Kind::IndentedCode:
+        break;
+    }
+    return false;
 }
 
 namespace {

@@ -34,6 +34,14 @@ void fillMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, cons
 // with tables or with hidden items in the part that changed: the caller fills those afresh.
 int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh);
 
+// Makes `document`, filled from `before` (fillMarkdownPiece()), show `source` (the same piece
+// grown: `before` followed by more text) without importing it again, when the new text can only
+// add to what the last blocks show: code lines appended inside a fenced code block that stays
+// open. Returns false, leaving `document` as it was, when that does not hold: the caller patches
+// or fills the document instead.
+bool growMarkdownPiece(QTextDocument *document, const MarkdownPiece &piece, QStringView before,
+                       QStringView source);
+
 // The content widths of the columns of a table cut into pieces, from the Markdown of its first
 // piece (`sample`: header, delimiter row and rows): each column as wide as its widest cell there
 // (header cells bold), all narrowed alike when the table would not fit in `maxWidth`.

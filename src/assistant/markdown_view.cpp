@@ -303,12 +303,13 @@ void MarkdownView::show(qsizetype index) {
         return;
     const MarkdownPiece &piece = m_pieces.pieces().at(index);
     slot.measuring.reset();
+    slot.measuredSource.clear();
     // A piece that grew changes only the blocks that differ, at the width the item has; one
     // filled afresh is laid out as wide as the others, which is all the width it needs when no
     // line wraps there.
     if (!slot.patchable)
         slot.item->setWidth(m_contentWidth > 0 ? std::min(m_contentWidth, m_maxWidth) : m_maxWidth);
-    refill(slot.document, slot.patchable, piece);
+    refill(slot.document, slot.shownSource, slot.patchable, piece);
     slot.width = markdownContentWidth(slot.document, m_maxWidth);
     if (slot.width >= m_maxWidth && slot.item->width() < m_maxWidth) {
         // A line wraps in the narrower item: how wide the piece needs to be shows at the widest.
@@ -346,6 +347,7 @@ void MarkdownView::release(qsizetype index) {
     slot.document = nullptr;
     slot.filled = false;
     slot.patchable = false;
+    slot.shownSource.clear();
     setRules(slot, {});
 }
 
@@ -356,17 +358,25 @@ void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
     m_rulesDirty = true;
 }
 
-void MarkdownView::refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const {
+void MarkdownView::refill(QTextDocument *document, QString &filledFrom, bool patchable,
+                          const MarkdownPiece &piece) const {
+    QString source = m_pieces.source(piece);
+    const QList<qreal> widths = columnWidths(piece);
+    if (patchable && growMarkdownPiece(document, piece, filledFrom, source)) {
+        filledFrom = std::move(source);
+        return;
+    }
+    filledFrom = source;
     if (patchable) {
         InertTextDocument fresh;
         fresh.setUndoRedoEnabled(false);
         fresh.setDefaultFont(document->defaultFont());
-        fill(&fresh, piece);
+        fillMarkdownPiece(&fresh, piece, source, widths);
         if (patchMarkdownDocument(document, fresh) >= 0)
             return;
     }
     document->clear();
-    fill(document, piece);
+    fillMarkdownPiece(document, piece, source, widths);
 }
 
 bool MarkdownView::measure(qsizetype index) {
@@ -388,8 +398,10 @@ bool MarkdownView::measure(qsizetype index) {
         document->setDefaultTextOption(option);
         document->setTextWidth(m_maxWidth);
     }
-    refill(document.get(), patchable, piece);
+    refill(document.get(), slot.measuredSource, patchable, piece);
     slot.measuring = last ? document : nullptr;
+    if (!last)
+        slot.measuredSource.clear();
     const qreal height = document->size().height();
     const qreal width = markdownContentWidth(document.get(), m_maxWidth);
     const bool moved = height != slot.height || width != slot.width;

@@ -21,10 +21,12 @@ class QTextDocument;
 // What it costs follows what it shows: text that grows at its end redoes the pieces of its last
 // block only, once per frame however many changes arrived and at most once per display frame
 // however fast frames come (less often while its end is out of sight); a shown piece that grew
-// changes only its blocks that differ (patchMarkdownDocument()); a piece's document is built in
-// one edit block and laid out once; only the pieces near the visible part of the nearest
-// Flickable (or window) have an item, the others are measured a few at a time, between frames,
-// into a height, a width and their plain text, and keep nothing else.
+// by text that can only add to its end (code lines in an open fence, plain words after a word)
+// gets that text appended (growMarkdownPiece()), else changes only its blocks that differ
+// (patchMarkdownDocument()); a piece's document is built in one edit block and laid out once;
+// only the pieces near the visible part of the nearest Flickable (or window) have an item, the
+// others are measured a few at a time, between frames, into a height, a width and their plain
+// text, and keep nothing else.
 //
 // Selection spans pieces: press and drag sideways (a drag that starts up or down is left to the
 // list around), Shift+click extends, a double click selects a word; Copy (the key, or copy())
@@ -127,9 +129,11 @@ private:
         QTextDocument *document = nullptr;
         bool filled = false; // the item shows the piece as it is now
         bool patchable = false; // or an earlier state of it, in the same font and width
+        QString shownSource;    // the source (MarkdownPieces::source()) the item shows
         // The last piece, while not shown: the document it is measured in, kept to be patched
         // as the piece grows.
         std::shared_ptr<QTextDocument> measuring;
+        QString measuredSource;
         QList<QRectF> rules; // of its tables, while shown
     };
     // A place in the text: a piece and a position in its document.
@@ -151,9 +155,10 @@ private:
     void release(qsizetype index);
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
-    // Makes `document` show `piece`: patched when it shows an earlier state of it (`patchable`)
-    // and patching applies, filled afresh otherwise.
-    void refill(QTextDocument *document, bool patchable, const MarkdownPiece &piece) const;
+    // Makes `document` show `piece`: grown or patched when it shows an earlier state of it
+    // (`patchable`, filled from `filledFrom`) and that applies, filled afresh otherwise;
+    // `filledFrom` becomes the piece's source.
+    void refill(QTextDocument *document, QString &filledFrom, bool patchable, const MarkdownPiece &piece) const;
     [[nodiscard]] QQuickItem *takeItem();
     void placeSlots();
     [[nodiscard]] std::pair<qreal, qreal> visibleSpan() const;

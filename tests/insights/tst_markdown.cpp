@@ -499,50 +499,90 @@ private slots:
 
     void patchedLikeFresh_data() {
         QTest::addColumn<QString>("markdown");
-        QTest::newRow("paragraph") << longParagraph(5000);
-        QTest::newRow("ordered list, going on in a second piece") << longList(3000);
-        QTest::newRow("nested bullets") << longBullets(3000);
+        // Whether some steps only add to the last block, without importing again.
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("paragraph") << longParagraph(5000) << true;
+        QTest::newRow("ordered list, going on in a second piece") << longList(3000) << true;
+        QTest::newRow("nested bullets") << longBullets(3000) << true;
         QTest::newRow("ordered list nested in bullets")
-            << "- fruit\n  1. apple\n  2. pear\n- nuts\n  1. hazel\n     more on hazel\n  2. pecan\n";
-        QTest::newRow("item going on onto a new line") << "1. first line\ngoes on\n2. second\n   indented more\n";
-        QTest::newRow("emoji") << "Hi :smile: there :tada::tada: and `:smile:`\n\n- **:heart:** b\n- :+1:\n";
-        QTest::newRow("code fence") << longCode(3000);
-        QTest::newRow("heading out of a paragraph") << "Title :tada:\n===\n\nSub\n---\n\n## Head *em*\n";
-        QTest::newRow("quote and rule") << "> quoted **bold**\n> more\n\n---\n\nafter\n";
-        QTest::newRow("table") << longTable(1500);
+            << "- fruit\n  1. apple\n  2. pear\n- nuts\n  1. hazel\n     more on hazel\n  2. pecan\n" << false;
+        QTest::newRow("item going on onto a new line")
+            << "1. first line\ngoes on\n2. second\n   indented more\n" << false;
+        QTest::newRow("emoji") << "Hi :smile: there :tada::tada: and `:smile:`\n\n- **:heart:** b\n- :+1:\n" << false;
+        QTest::newRow("code fence") << longCode(3000) << true;
+        QTest::newRow("code with tabs and blank lines")
+            << "```c\nint f() {\n\tint a;\n  \tb\tc;  \n\n   \n\t\n  x\n}\n\n\n" + longCode(300) << true;
+        QTest::newRow("indented fence")
+            << "  ~~~\n    two deeper\n  level\n one less\n\tby a tab\n  \t\tby more\n~~~\nafter" << true;
+        QTest::newRow("fence closed by a later chunk")
+            << "```\na\nb ``\n``~\n  ``\n```\nafter *it* :smile:\n\n````\nc\n```\n~~~\nd\n````\n" << true;
+        QTest::newRow("short codes, tags, entities and marks in code")
+            << "```md\n:smile: <br> a<br/>b &amp; &#42; \\* *em* [l](u) http://x.example\n```\n:smile: `<br>`\n" << true;
+        QTest::newRow("emoji cut between chunks")
+            << "```\n" + repeated(400, [](int i) { return QStringLiteral("x%1 \U0001F600 y\u00e9\n").arg(i); }) << true;
+        QTest::newRow("words, spaces and autolinks")
+            << "Some words  with   spaces then www.example.com/path and more words, a@b.example then "
+               "http://x.example/y end\nnext line www.x.example\ntail   \n" << true;
+        QTest::newRow("marks around words")
+            << "_foo_bar *a* b **c d** e\\*f g &amp h &amp; i `j k` l [m n](o) p ~~q r~~ s *t u\n" << true;
+        QTest::newRow("hard break, setext lines, definitions")
+            << "line one  \nline two\n\nthree\n---\nafter words\n===\n\n[foo]:\n  bar baz\n\n[foo] words\n"
+               "\n# Head words #\n" << true;
+        QTest::newRow("punctuation after words")
+            << "Prices rose by 5%, from $2.50 to $3 (a lot). Really? Yes! a/b a-b; end.\n- 2.5 items\n- 2\n"
+               "  3) deeper\n> 4. quoted\n\n[foo]: /url \"my title\"\n\n[bar]: /u 'x y' z\n\n[foo] and (t)\n" << true;
+        QTest::newRow("list item lazy lines and quotes")
+            << "- item one\nlazy more words\n  - nested item\n    four deep words\n1 two\n\n> quoted words\n> more *w* x\n"
+            << true;
+        QTest::newRow("heading out of a paragraph") << "Title :tada:\n===\n\nSub\n---\n\n## Head *em*\n" << false;
+        QTest::newRow("quote and rule") << "> quoted **bold**\n> more\n\n---\n\nafter\n" << false;
+        QTest::newRow("table") << longTable(1500) << false;
         QTest::newRow("many small blocks")
-            << repeated(3000, [](int i) { return QStringLiteral("## H%1\n\nText *%1*.\n\n- a\n- b\n\n").arg(i); });
+            << repeated(3000, [](int i) { return QStringLiteral("## H%1\n\nText *%1*.\n\n- a\n- b\n\n").arg(i); })
+            << false;
     }
-    // A piece that grows chunk by chunk, its document patched each time, ends up as a document
-    // filled afresh from it would be at every step; a piece that grew at its end changes its
-    // last blocks only.
+    // A piece that grows chunk by chunk, its document grown or patched each time, ends up as a
+    // document filled afresh from it would be at every step; a piece that grew at its end
+    // changes its last blocks only.
     void patchedLikeFresh() {
         QFETCH(QString, markdown);
-        for (const int step : {5, 97}) {
+        QFETCH(bool, grows);
+        int grown = 0;
+        for (const int step : {1, 5, 97}) {
+            if (step == 1 && markdown.size() > 1000)
+                continue;
             MarkdownPieces pieces;
             std::vector<std::unique_ptr<QTextDocument>> shown;
+            QStringList sources; // what each shown document was filled from
             for (qsizetype end = step; end < markdown.size() + step; end += step) {
                 const qsizetype first = pieces.update(markdown.first(std::min(end, markdown.size())));
                 for (qsizetype i = first; i < pieces.pieces().size(); ++i) {
                     const MarkdownPiece &piece = pieces.pieces().at(i);
+                    const QString source = pieces.source(piece);
                     QTextDocument fresh;
                     build(fresh, pieces, piece);
                     if (i >= qsizetype(shown.size())) {
                         shown.push_back(std::make_unique<QTextDocument>());
                         shown.back()->setTextWidth(300);
                         build(*shown.back(), pieces, piece);
+                        sources << source;
                         continue;
                     }
                     QTextDocument &patched = *shown[i];
                     const int before = patched.blockCount();
-                    const bool grew = fresh.toPlainText().startsWith(patched.toPlainText());
-                    const int changed = patchMarkdownDocument(&patched, fresh);
-                    if (changed < 0) {
-                        patched.clear();
-                        build(patched, pieces, piece);
-                    } else if (grew) {
-                        QVERIFY2(changed >= before - 1, qPrintable(QStringLiteral("at %1").arg(end)));
+                    if (growMarkdownPiece(&patched, piece, sources[i], source)) {
+                        ++grown;
+                    } else {
+                        const bool grew = fresh.toPlainText().startsWith(patched.toPlainText());
+                        const int changed = patchMarkdownDocument(&patched, fresh);
+                        if (changed < 0) {
+                            patched.clear();
+                            build(patched, pieces, piece);
+                        } else if (grew) {
+                            QVERIFY2(changed >= before - 1, qPrintable(QStringLiteral("at %1").arg(end)));
+                        }
                     }
+                    sources[i] = source;
                     const QString differs = difference(patched, fresh);
                     QVERIFY2(differs.isEmpty(),
                              qPrintable(QStringLiteral("step %1, at %2, piece %3: ").arg(step).arg(end).arg(i) +
@@ -550,6 +590,8 @@ private slots:
                 }
             }
         }
+        if (grows)
+            QVERIFY(grown > 0);
     }
 
     void contentWidth_data() {

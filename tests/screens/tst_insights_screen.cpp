@@ -562,6 +562,48 @@ private slots:
         QVERIFY(ui::accessibleName(replies().last()).contains(QStringLiteral("Paragraph 299 says")));
     }
 
+    void streamedLikeWhole_data() {
+        QTest::addColumn<QString>("reply");
+        QString code = QStringLiteral("```python\n");
+        for (int i = 0; i < 120; ++i)
+            code += QStringLiteral("\tx%1 = %1  # :smile: <br>\n").arg(i);
+        QTest::newRow("code block") << code + QStringLiteral("```\n\nAfter the code.");
+        QString prose;
+        for (int i = 0; i < 120; ++i)
+            prose += QStringLiteral("Month %1 went well, and the next one at %1% too; %1 more words. ").arg(i);
+        QTest::newRow("paragraph") << prose.trimmed();
+    }
+    // A reply streamed in many small chunks shows in every shown piece what the same reply shows
+    // when it comes in one chunk: the same blocks, texts and formats.
+    void streamedLikeWhole() {
+        QFETCH(QString, reply);
+        QVERIFY(open(checkingProfile));
+        const auto shownPieces = [&](int chunks) {
+            QMap<qsizetype, QString> shown;
+            if (!m_backend.control({{"geminiReply", reply}, {"geminiChunks", chunks}, {"geminiChunkDelayMs", 15}}))
+                return shown;
+            typeAndSend(QStringLiteral("Again"));
+            MarkdownView *view = waitForReplyEnd() ? lastReplyView() : nullptr;
+            if (!view || !QTest::qWaitFor([view] { return view->laidOut(); }))
+                return shown;
+            for (qsizetype i = 0; i < view->pieces().pieces().size(); ++i) {
+                if (QTextDocument *document = documentOf(view->pieceItem(i)))
+                    shown.insert(i, document->toHtml());
+            }
+            return shown;
+        };
+        const QMap<qsizetype, QString> streamed = shownPieces(80);
+        const QMap<qsizetype, QString> whole = shownPieces(1);
+        int compared = 0;
+        for (auto it = streamed.cbegin(); it != streamed.cend(); ++it) {
+            if (!whole.contains(it.key()))
+                continue;
+            QCOMPARE(it.value(), whole.value(it.key()));
+            ++compared;
+        }
+        QVERIFY(compared > 0);
+    }
+
     void hintsRotate_data() {
         QTest::addColumn<QVariant>("statement");
         QTest::addColumn<int>("count");
