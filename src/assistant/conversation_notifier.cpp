@@ -37,6 +37,15 @@ ConversationNotifier::ConversationNotifier(InfoNotifier &info, GeminiModel &gemi
         leave(true);
         prime(Start::ProfileChanged);
     });
+    m_checkpoint.setSingleShot(true);
+    m_checkpoint.setInterval(0);
+    connect(&m_checkpoint, &QTimer::timeout, this, [this] {
+        try {
+            m_store->checkpoint();
+        } catch (const StoreError &e) {
+            qCWarning(lcAssistant).noquote() << "checkpointing the store failed:" << e.what();
+        }
+    });
     prime(Start::Latest);
 }
 
@@ -291,8 +300,10 @@ void ConversationNotifier::save() {
         m_store->save(k);
         m_title = k.title;
     });
-    if (saved)
+    if (saved) {
+        m_checkpoint.start();
         refreshList();
+    }
 }
 
 QString ConversationNotifier::primingDigest(const InfoState &profile) {

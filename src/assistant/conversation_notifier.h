@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -246,4 +247,5 @@ private:
     ConversationSummaryModel *m_conversations;
     QString m_digest; // primingDigest of the current priming
     bool m_canChangeLast = false;
+    QTimer m_checkpoint; // the store's checkpoint after a save, on a turn of its own
 };

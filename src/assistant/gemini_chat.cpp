@@ -61,7 +61,7 @@ void GeminiChat::endFront(bool completed) {
     m_running = false;
     if (completed) {
         m_history.append(done.message);
-        m_history.append(ConversationEntry::model(done.reply.join(QString())));
+        m_history.append(ConversationEntry::model(std::move(done.reply)));
     }
     if (done.stream)
         done.stream->deleteLater();

@@ -35,6 +35,10 @@ public:
     static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
     // The most read from the reply in one turn of the event loop.
     static constexpr qint64 maxSliceBytes = 256 * 1024;
+    // Events that carry at least this much text between them are parsed on a worker thread (a
+    // long reply's event takes the window's thread several frames' time to parse); the stream
+    // takes no other step meanwhile.
+    static constexpr qsizetype parseElsewhereChars = 64 * 1024;
 
     // Reads `reply` (taking ownership) as an SSE body. The timer allows `chunkDeadlineMs` for the
     // first bytes and between two reads, and `totalDeadlineMs` for the whole reply. `secret` is
@@ -68,6 +72,12 @@ private:
     [[nodiscard]] bool withinLimits(qint64 bytes);
     // Emits the parser's output; false when the stream ended (or died) meanwhile.
     bool deliver(GeminiStreamParser::Output output);
+    [[nodiscard]] static bool isLarge(const QList<SseReader::Event> &events);
+    // Parses `events` on a worker thread; the result is taken and the next step taken once it
+    // is back.
+    void parseElsewhere(QList<SseReader::Event> events);
+    // Keeps `output` for the next step when it holds anything.
+    void take(GeminiStreamParser::Output output);
 
     State m_state = State::Waiting;
     QPointer<QNetworkReply> m_reply;
@@ -82,4 +92,6 @@ private:
     int m_chunkCount = 0;
     std::optional<GeminiStreamParser::Output> m_parsed; // parsed from the last slice, not yet delivered
     bool m_readQueued = false; // the next step is due on the next turn of the event loop
+    bool m_parsing = false;    // events are being parsed on a worker thread
+    int m_attempt = 0;         // counts the failures: a parse from before one is dropped
 };
