@@ -337,8 +337,9 @@ public:
         if (top) {
             const double ms = clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
             if (ms > m_threshold)
-                std::fprintf(stderr, "%.0f long event %.1f ms: %s type %d (%s)\n", clockMs(CLOCK_MONOTONIC), ms,
-                             receiver->metaObject()->className(), int(event->type()), typeid(*event).name());
+                std::fprintf(stderr, "%.0f long event %.1f ms: %s type %d (%s)\n", clockMs(CLOCK_MONOTONIC),
+                             ms, receiver->metaObject()->className(), int(event->type()),
+                             typeid(*event).name());
         }
         return result;
     }
@@ -346,7 +347,9 @@ public:
 private:
     bool m_trace = qEnvironmentVariableIsSet("QV_TRACE");
     // QV_TRACE=<ms> sets the threshold; 40 ms otherwise.
-    double m_threshold = qEnvironmentVariableIntValue("QV_TRACE") > 1 ? qEnvironmentVariableIntValue("QV_TRACE") : 40;
+    double m_threshold = qEnvironmentVariableIntValue("QV_TRACE") > 1
+                             ? qEnvironmentVariableIntValue("QV_TRACE")
+                             : 40;
     int m_depth = 0;
 };
 

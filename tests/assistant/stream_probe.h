@@ -12,11 +12,10 @@
 class StreamProbe : public QObject {
 public:
     explicit StreamProbe(GeminiStream *stream) {
-        connect(stream, &GeminiStream::chunkReceived, this,
-                [this](const GeminiChunk &c) {
-                    chunks << c.text;
-                    replyTexts << c.replyText;
-                });
+        connect(stream, &GeminiStream::chunkReceived, this, [this](const GeminiChunk &c) {
+            chunks << c.text;
+            replyTexts << c.replyText;
+        });
         connect(stream, &GeminiStream::finished, this, [this] { ended = true; });
         connect(stream, &GeminiStream::failed, this, [this](const Failure &f) {
             ended = true;

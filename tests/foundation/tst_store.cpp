@@ -273,7 +273,8 @@ private slots:
             exchange.question = QStringLiteral("Question %1").arg(key);
             exchange.reply = QString(6 * 1024 * 1024, u'r');
             StoreBatch batch;
-            batch.put(CollectionLayout::conversationExchange(), ConversationStore::toStored(1, key, exchange));
+            batch.put(CollectionLayout::conversationExchange(),
+                      ConversationStore::toStored(1, key, exchange));
             store.apply(batch, checkpoint);
             return exchange;
         };
