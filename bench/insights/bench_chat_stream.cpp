@@ -23,8 +23,8 @@
 // one by one, so its chat total leaves out the chat's own work per chunk on a real reply (its
 // text handed to the bubble at every chunk), which "over blank" therefore still holds.
 //
-// With QV_TRACE set, every main-thread event that takes over 40 ms of CPU is printed (what a
-// stall is made of).
+// With QV_TRACE set, every main-thread event that takes over 40 ms of CPU (or QV_TRACE ms) is
+// printed, and every stall over 40 ms, each with the time it ended (what a stall is made of).
 // Run from the build tree: bench/bench_insights_chat [--runs N] [--render-only] [case...], with the
 // cases blank, paragraph, list, table, code, blocks, nested, oneline, emoji, entries (default: all
 // of them; "blank" streams blank lines, the chat's cost without Markdown, to set the others against);
@@ -116,7 +116,13 @@ protected:
         for (int tick = 0; !m_stop; ++tick) {
             const double posted = clockMs(m_mainClock);
             QMetaObject::invokeMethod(
-                m_main, [this, posted] { m_worst = std::max(m_worst, clockMs(m_mainClock) - posted); },
+                m_main,
+                [this, posted] {
+                    const double stall = clockMs(m_mainClock) - posted;
+                    if (m_trace && stall > 40)
+                        std::fprintf(stderr, "%.0f stall %.1f ms\n", clockMs(CLOCK_MONOTONIC), stall);
+                    m_worst = std::max(m_worst, stall);
+                },
                 Qt::QueuedConnection);
             if (tick % 5 == 0) {
                 const double mb = residentMb();
@@ -132,6 +138,7 @@ private:
     QObject *m_main;
     clockid_t m_mainClock{};
     double m_worst = 0; // touched on the main thread only
+    const bool m_trace = qEnvironmentVariableIsSet("QV_TRACE");
     std::atomic<double> m_peakMb{0};
     std::atomic<double> m_baseMb{0};
     std::atomic<double> m_ownCpuMs{0};
@@ -320,7 +327,8 @@ class TracingApplication : public QGuiApplication {
 public:
     using QGuiApplication::QGuiApplication;
     bool notify(QObject *receiver, QEvent *event) override {
-        if (!m_trace)
+        // Other threads (the QML loader's, the network's) hold no stall of the window.
+        if (!m_trace || QThread::currentThread() != thread())
             return QGuiApplication::notify(receiver, event);
         const bool top = m_depth++ == 0;
         const double start = top ? clockMs(CLOCK_THREAD_CPUTIME_ID) : 0;
@@ -328,15 +336,20 @@ public:
         --m_depth;
         if (top) {
             const double ms = clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
-            if (ms > 40)
-                std::fprintf(stderr, "long event %.1f ms: %s type %d (%s)\n", ms,
-                             receiver->metaObject()->className(), int(event->type()), typeid(*event).name());
+            if (ms > m_threshold)
+                std::fprintf(stderr, "%.0f long event %.1f ms: %s type %d (%s)\n", clockMs(CLOCK_MONOTONIC),
+                             ms, receiver->metaObject()->className(), int(event->type()),
+                             typeid(*event).name());
         }
         return result;
     }
 
 private:
     bool m_trace = qEnvironmentVariableIsSet("QV_TRACE");
+    // QV_TRACE=<ms> sets the threshold; 40 ms otherwise.
+    double m_threshold = qEnvironmentVariableIntValue("QV_TRACE") > 1
+                             ? qEnvironmentVariableIntValue("QV_TRACE")
+                             : 40;
     int m_depth = 0;
 };
 

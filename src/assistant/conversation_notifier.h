@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -162,9 +163,11 @@ public:
     [[nodiscard]] static QString primingDigest(const InfoState &profile);
 
     // `conversation` with a reply chunk applied at `position`: the entry there grows by the
-    // chunk's text, or the chunk's first candidate becomes that entry.
+    // chunk's text, or the chunk's first candidate becomes that entry. When that entry's text is
+    // `grownFrom` itself (the text the previous chunk of the same stream left there), it takes the
+    // chunk's replyText as it is, without copying the reply.
     [[nodiscard]] static Conversation withChunk(Conversation conversation, qsizetype position,
-                                                const GeminiChunk &chunk);
+                                                const GeminiChunk &chunk, const QString &grownFrom = {});
 
 signals:
     void stateChanged();
@@ -227,6 +230,7 @@ private:
     QString m_leftOutOfferId;                   // left out of the next question
     QPointer<GeminiStream> m_stream;            // the stream listened to
     Exchange m_exchange;                        // the exchange listened to
+    QString m_shownReply;                       // its reply as the last chunk left it shown
     QHash<qsizetype, Exchange> m_failed;        // failed exchanges by question position
     QHash<qsizetype, ExchangeMark> m_marks;     // stopped and failed exchanges
     QHash<qsizetype, QString> m_notes;          // notes by question position
@@ -246,4 +250,5 @@ private:
     ConversationSummaryModel *m_conversations;
     QString m_digest; // primingDigest of the current priming
     bool m_canChangeLast = false;
+    QTimer m_checkpoint; // the store's checkpoint after a save, on a turn of its own
 };

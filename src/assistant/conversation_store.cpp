@@ -264,10 +264,14 @@ void ConversationStore::save(const KeptConversation &c) {
         batch.removeRange(exchanges(), exchangeKey(c.id, c.exchanges.size()), end);
     batch.put(headers(), toStored(c));
     m_savedId = 0; // unknown until the write is through
-    m_store.apply(batch);
+    m_store.apply(batch, StoreService::Checkpoint::Later);
     m_savedId = c.id;
     m_saved = c.exchanges;
     m_lastIssued = std::max(m_lastIssued, c.id);
+}
+
+void ConversationStore::checkpoint() {
+    m_store.checkpoint();
 }
 
 bool ConversationStore::rename(qint64 id, const QString &title) {

@@ -82,7 +82,11 @@ public:
     [[nodiscard]] QList<ConversationSummary> list(int *setAside = nullptr);
     // An id no kept conversation has.
     [[nodiscard]] qint64 newId();
+    // Leaves the store's checkpoint to checkpoint(): a long reply is written in one turn and
+    // copied into the store's data file in another.
     void save(const KeptConversation &conversation);
+    // Runs what save() left to do.
+    void checkpoint();
     // Gives the kept conversation `id` the title `title`; its exchanges and times stay. False when
     // no readable conversation has that id.
     bool rename(qint64 id, const QString &title);

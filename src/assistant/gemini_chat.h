@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 
 class GeminiModel;
 class GeminiStream;
@@ -37,7 +37,7 @@ private:
     struct Exchange {
         ConversationEntry message;
         QPointer<GeminiStream> stream;
-        QStringList reply; // the chunks' texts, joined once the reply is whole
+        QString reply; // the chunks' texts so far, joined
     };
     void startNext();
     void endFront(bool completed);

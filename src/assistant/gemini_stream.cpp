@@ -2,7 +2,10 @@
 
 #include "core/http_service.h"
 
+#include <QFuture>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
 
 GeminiStream::GeminiStream(QObject *parent)
     : QObject(parent) {
@@ -53,8 +56,8 @@ void GeminiStream::readAvailable() {
 }
 
 void GeminiStream::step() {
-    if (m_state != State::Running || !m_reply)
-        return;
+    if (m_state != State::Running || !m_reply || m_parsing)
+        return; // a parse elsewhere takes the next step when it is through
     if (m_status == 0)
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // One step a turn of the event loop: hand over what the last slice brought, read the next
@@ -70,9 +73,11 @@ void GeminiStream::step() {
             return;
         if (m_status != 200) {
             m_errorBody += bytes;
-        } else if (GeminiStreamParser::Output output = m_parser.feed(bytes);
-                   !output.chunks.isEmpty() || output.failure) {
-            m_parsed = std::move(output);
+        } else if (QList<SseReader::Event> events = m_parser.read(bytes); isLarge(events)) {
+            parseElsewhere(std::move(events));
+            return;
+        } else {
+            take(m_parser.accept(parse(events, m_replyText)));
         }
     } else if (m_reply->isFinished()) {
         replyFinished();
@@ -92,6 +97,46 @@ void GeminiStream::step() {
     }
 }
 
+bool GeminiStream::isLarge(const QList<SseReader::Event> &events) const {
+    qsizetype size = m_replyText.size();
+    for (const SseReader::Event &event : events)
+        size += event.data.size();
+    return size >= parseElsewhereChars;
+}
+
+void GeminiStream::parseElsewhere(QList<SseReader::Event> events) {
+    m_parsing = true;
+    auto promise = std::make_shared<QPromise<GeminiStreamParser::Parsed>>();
+    promise->future().then(this, [this, attempt = m_attempt](GeminiStreamParser::Parsed parsed) {
+        if (attempt != m_attempt)
+            return; // the reply it came from has failed meanwhile
+        m_parsing = false;
+        take(m_parser.accept(std::move(parsed)));
+        step();
+    });
+    QThreadPool::globalInstance()->start([promise, events = std::move(events), replyText = m_replyText] {
+        promise->start();
+        promise->addResult(parse(events, replyText));
+        promise->finish();
+    });
+}
+
+GeminiStreamParser::Parsed GeminiStream::parse(const QList<SseReader::Event> &events, QString replyText) {
+    GeminiStreamParser::Parsed parsed = GeminiStreamParser::parse(events);
+    for (std::optional<Result<GeminiChunk>> &chunk : parsed) {
+        if (chunk && chunk->ok()) {
+            replyText = replyText + chunk->value().text; // a new text: the old one is shared
+            chunk->value().replyText = replyText;
+        }
+    }
+    return parsed;
+}
+
+void GeminiStream::take(GeminiStreamParser::Output output) {
+    if (!output.chunks.isEmpty() || output.failure)
+        m_parsed = std::move(output);
+}
+
 // Counts `bytes` more of the body; fails the stream once the body passes its limit.
 bool GeminiStream::withinLimits(qint64 bytes) {
     m_bytesRead += bytes;
@@ -108,6 +153,7 @@ bool GeminiStream::deliver(GeminiStreamParser::Output output) {
     QPointer<GeminiStream> self(this);
     for (const GeminiChunk &chunk : std::as_const(output.chunks)) {
         ++m_chunkCount;
+        m_replyText = chunk.replyText;
         emit chunkReceived(chunk);
         if (!self || m_state != State::Running)
             return false;
@@ -151,6 +197,8 @@ void GeminiStream::fail(Failure failure) {
     if (m_state != State::Running)
         return;
     m_state = State::Failed;
+    ++m_attempt;
+    m_parsing = false;
     m_deadline.stop();
     m_totalDeadline.stop();
     if (m_reply) {
@@ -168,6 +216,7 @@ void GeminiStream::fail(Failure failure) {
         m_bytesRead = 0;
         m_errorBody.clear();
         m_parsed.reset();
+        m_replyText.clear();
         if (recovery(failure))
             return;
         if (m_state != State::Waiting)

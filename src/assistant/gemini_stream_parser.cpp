@@ -13,12 +13,26 @@ const QStringList kStoppingFinishReasons{QStringLiteral("SAFETY"), QStringLitera
 } // namespace
 
 GeminiStreamParser::Output GeminiStreamParser::feed(QByteArrayView bytes) {
+    return accept(parse(read(bytes)));
+}
+
+QList<SseReader::Event> GeminiStreamParser::read(QByteArrayView bytes) {
+    return m_failed ? QList<SseReader::Event>() : m_reader.feed(bytes);
+}
+
+GeminiStreamParser::Parsed GeminiStreamParser::parse(const QList<SseReader::Event> &events) {
+    Parsed out;
+    out.reserve(events.size());
+    for (const SseReader::Event &event : events)
+        out.append(parseEvent(event.data));
+    return out;
+}
+
+GeminiStreamParser::Output GeminiStreamParser::accept(Parsed events) {
     Output out;
     if (m_failed)
         return out;
-    const QList<SseReader::Event> events = m_reader.feed(bytes);
-    for (const SseReader::Event &event : events) {
-        auto parsed = parseEvent(event.data);
+    for (std::optional<Result<GeminiChunk>> &parsed : events) {
         if (!parsed)
             continue;
         if (!parsed->ok()) {

@@ -14,6 +14,8 @@ struct GeminiChunk {
     QList<ConversationEntry> candidates;
     QString text;
     QString finishReason;
+    // The texts of the stream's chunks up to this one, joined (set by GeminiStream).
+    QString replyText;
 };
 
 // Turns the body of a streamGenerateContent?alt=sse reply into chunks. After the first failure
@@ -27,6 +29,15 @@ public:
     };
 
     [[nodiscard]] Output feed(QByteArrayView bytes);
+
+    // feed() in three steps, for a caller that parses large events on another thread: read()
+    // takes the bytes and returns the events they complete, parse() turns those into chunks or
+    // failures (it touches no parser, so any thread may run it), and accept() takes its result
+    // and gives what feed() would have given. Nothing else may be read in between.
+    using Parsed = QList<std::optional<Result<GeminiChunk>>>;
+    [[nodiscard]] QList<SseReader::Event> read(QByteArrayView bytes);
+    [[nodiscard]] static Parsed parse(const QList<SseReader::Event> &events);
+    [[nodiscard]] Output accept(Parsed parsed);
     // The body has ended: fails when it was cut off, mid-event or before the chunk that carries
     // a finishReason (the service ends every complete reply with one).
     [[nodiscard]] std::optional<Failure> finish() const;

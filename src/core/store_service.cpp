@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -557,18 +558,30 @@ void StoreBatch::removeRange(const CollectionLayout &layout, qint64 from, qint64
     m_steps.push_back({&layout, std::nullopt, from, to});
 }
 
-void StoreService::apply(const StoreBatch &batch) {
+void StoreService::apply(const StoreBatch &batch, Checkpoint checkpoint) {
     requireOpen();
     if (m_newerVersion)
         throw StoreError("The local store was written by a newer version of Quorvane and is not changed",
                          Kind::NewerVersion);
     if (batch.isEmpty())
         return;
+    int autoCheckpoint = 0; // pages; 0: left as it was
+    if (checkpoint == Checkpoint::Later) {
+        Statement read(m_db, "PRAGMA wal_autocheckpoint");
+        if (sqlite3_step(read.get()) == SQLITE_ROW)
+            autoCheckpoint = sqlite3_column_int(read.get(), 0);
+        if (autoCheckpoint > 0)
+            sqlite3_wal_autocheckpoint(m_db, 0);
+    }
+    const auto restore = qScopeGuard([&] {
+        if (autoCheckpoint > 0)
+            sqlite3_wal_autocheckpoint(m_db, autoCheckpoint);
+    });
     exec("BEGIN IMMEDIATE");
     try {
         for (const StoreBatch::Step &step : batch.steps()) {
             if (step.record) {
-                (void)writeRecord(*step.layout, *step.record);
+                writeRecord(*step.layout, *step.record, false);
                 continue;
             }
             const QByteArray key = quoted(step.layout->properties[0].name);
@@ -586,6 +599,13 @@ void StoreService::apply(const StoreBatch &batch) {
     }
 }
 
+void StoreService::checkpoint() {
+    requireOpen();
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) // busy: another connection is at it
+        raise(QStringLiteral("Could not checkpoint the local store"));
+}
+
 void StoreService::put(const CollectionLayout &layout, const StoredRecord &record) {
     requireOpen();
     if (m_newerVersion)
@@ -593,7 +613,7 @@ void StoreService::put(const CollectionLayout &layout, const StoredRecord &recor
                          Kind::NewerVersion);
     exec("BEGIN IMMEDIATE");
     try {
-        (void)writeRecord(layout, record);
+        writeRecord(layout, record, false);
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -619,7 +639,7 @@ StoreService::ConditionalPut StoreService::putIfUnchanged(const CollectionLayout
             outcome.current = std::move(current);
             return outcome;
         }
-        outcome.revision = writeRecord(layout, record);
+        outcome.revision = writeRecord(layout, record, true);
         exec("COMMIT");
         outcome.written = true;
         return outcome;
@@ -629,7 +649,8 @@ StoreService::ConditionalPut StoreService::putIfUnchanged(const CollectionLayout
     }
 }
 
-QByteArray StoreService::writeRecord(const CollectionLayout &layout, const StoredRecord &record) {
+QByteArray StoreService::writeRecord(const CollectionLayout &layout, const StoredRecord &record,
+                                     bool withRevision) {
     // Only the known columns are written: a column this version does not know keeps its value.
     const size_t count = layout.properties.size();
     QByteArray sql = "INSERT INTO " + quoted(layout.name) + " (";
@@ -646,12 +667,18 @@ QByteArray StoreService::writeRecord(const CollectionLayout &layout, const Store
            updates;
 
     Statement stmt(m_db, sql);
-    Revision revision;
+    std::optional<Revision> revision;
+    if (withRevision)
+        revision.emplace();
+    // The texts' bytes, bound without a copy until the statement has run.
+    std::vector<QByteArray> texts;
+    texts.reserve(count);
     for (int i = 0; i < int(count); ++i) {
         const QVariant &value = record.property(i);
         if (!value.isValid() || value.isNull()) {
             sqlite3_bind_null(stmt.get(), i + 1);
-            revision.addNull();
+            if (revision)
+                revision->addNull();
             continue;
         }
         qint64 number = 0;
@@ -666,17 +693,19 @@ QByteArray StoreService::writeRecord(const CollectionLayout &layout, const Store
             number = value.toInt() & 0xff;
             break;
         case Type::Text: {
-            const QByteArray utf8 = value.toString().toUtf8();
+            const QByteArray &utf8 = texts.emplace_back(value.toString().toUtf8());
             sqlite3_bind_text64(stmt.get(), i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                SQLITE_TRANSIENT, SQLITE_UTF8);
-            revision.addText(utf8.constData(), utf8.size());
+                                SQLITE_STATIC, SQLITE_UTF8);
+            if (revision)
+                revision->addText(utf8.constData(), utf8.size());
             continue;
         }
         }
         sqlite3_bind_int64(stmt.get(), i + 1, number);
-        revision.addInteger(number);
+        if (revision)
+            revision->addInteger(number);
     }
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         raise(QStringLiteral("Could not write to the local store"));
-    return revision.result();
+    return revision ? revision->result() : QByteArray();
 }

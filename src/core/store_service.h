@@ -149,9 +149,17 @@ public:
     [[nodiscard]] QList<StoredRecord> getRange(const CollectionLayout &layout, qint64 from, qint64 to) const;
     // The highest key of the collection, or nothing when it is empty.
     [[nodiscard]] std::optional<qint64> lastKey(const CollectionLayout &layout) const;
+    // When the write-ahead log is copied into the data file. SQLite does it in the commit that
+    // takes the log past its size limit; Later leaves it to checkpoint(), which the caller runs on
+    // a turn of its own, so a write of many megabytes does not also pay for that copy in its turn.
+    // The write is durable either way.
+    enum class Checkpoint { InCommit, Later };
     // Applies every step of `batch` in one write transaction, durable when this returns; on a
     // failure none of them is applied. Throws as put() does.
-    void apply(const StoreBatch &batch);
+    void apply(const StoreBatch &batch, Checkpoint checkpoint = Checkpoint::InCommit);
+    // Copies what the write-ahead log holds into the data file, as far as no reader holds it
+    // back. Throws StoreError when not initialised or when it fails.
+    void checkpoint();
     // Inserts or replaces the record under its key in one write transaction that is durable when
     // this returns. Throws StoreError when not initialised or when the write fails.
     void put(const CollectionLayout &layout, const StoredRecord &record);
@@ -190,8 +198,9 @@ private:
     [[nodiscard]] static StoredRecord readRow(const CollectionLayout &layout, sqlite3_stmt *stmt);
     [[noreturn]] void raise(const QString &what) const;
     // The INSERT ... ON CONFLICT of `record`, inside a transaction the caller opened; returns the
-    // written values' revision.
-    QByteArray writeRecord(const CollectionLayout &layout, const StoredRecord &record);
+    // written values' revision when `withRevision` (a digest of every byte: worth it only when
+    // wanted), else nothing.
+    QByteArray writeRecord(const CollectionLayout &layout, const StoredRecord &record, bool withRevision);
 
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -103,7 +103,8 @@ private slots:
             << QStringLiteral("lf") << 3 << 0 << QStringLiteral("Spending on groceries rose 👋 ").repeated(60000);
     }
 
-    // The reply arrives in chunks; the chat then holds the message and the whole reply as one entry.
+    // The reply arrives in chunks, each with the reply so far; the chat then holds the message and
+    // the whole reply as one entry.
     void streamedReply() {
         QFETCH(QString, lineEnding);
         QFETCH(int, chunks);
@@ -120,6 +121,8 @@ private slots:
         QVERIFY2(probe.completed(), qPrintable(probe.failure ? probe.failure->message : QString()));
         QCOMPARE(probe.chunks.size(), chunks);
         QCOMPARE(probe.text(), reply);
+        for (qsizetype i = 0; i < chunks; ++i) // what the chat shows after each chunk
+            QCOMPARE(probe.replyTexts.at(i), probe.chunks.first(i + 1).join(QString()));
         const Conversation expected = kHistory + Conversation{question, ConversationEntry::model(reply)};
         QCOMPARE(chat->history(), expected);
         delete chat;
@@ -128,6 +131,7 @@ private slots:
     void failures_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QString>("reply"); // empty: the backend's own
         for (const auto &[mode, status] :
              std::initializer_list<std::pair<const char *, int>>{{"http400", 400},
                                                                  {"http403", 403},
@@ -140,7 +144,13 @@ private slots:
                                                                  {"malformed", 200},
                                                                  {"drop", 200},
                                                                  {"stall", 200}})
-            QTest::newRow(mode) << QString::fromLatin1(mode) << status;
+            QTest::newRow(mode) << QString::fromLatin1(mode) << status << QString();
+        // The failure follows a chunk large enough to be parsed on a worker thread: that chunk
+        // arrives whole, first.
+        const QString large = QStringLiteral("Spending on groceries rose 👋 ").repeated(10000);
+        for (const char *mode : {"safety", "malformed", "drop"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 after a large chunk").arg(QLatin1String(mode))))
+                << QString::fromLatin1(mode) << 200 << large;
     }
 
     // Every failure ends the stream with a readable error that never holds the key, and leaves
@@ -148,12 +158,22 @@ private slots:
     void failures() {
         QFETCH(QString, mode);
         QFETCH(int, httpStatus);
-        QVERIFY(m_backend.control(
-            {{QStringLiteral("geminiMode"), mode}, {QStringLiteral("geminiStallMs"), 10000}}));
+        QFETCH(QString, reply);
+        QJsonObject control{{QStringLiteral("geminiMode"), mode}, {QStringLiteral("geminiStallMs"), 10000}};
+        if (!reply.isEmpty()) {
+            control.insert(QStringLiteral("geminiReply"), reply);
+            control.insert(QStringLiteral("geminiChunks"), 2);
+        }
+        QVERIFY(m_backend.control(control));
         GeminiChat *chat = m_model->startChat(kHistory, this);
         StreamProbe failed(chat->sendMessageStream(ConversationEntry::user(QStringLiteral("First"))));
         QVERIFY(failed.wait());
         QVERIFY(failed.failure);
+        if (!reply.isEmpty()) {
+            QCOMPARE(failed.chunks.size(), 1);
+            QVERIFY(failed.chunks.first().size() >= GeminiStream::parseElsewhereChars);
+            QVERIFY(reply.startsWith(failed.chunks.first()));
+        }
         QVERIFY(!failed.failure->message.isEmpty());
         QVERIFY(!failed.failure->message.contains(m_backend.credentials().geminiKey));
         if (httpStatus != 200)

@@ -8,6 +8,7 @@
 #include "raw_sqlite.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -257,6 +258,38 @@ private slots:
         QCOMPARE(rawText(file, "SELECT chosenAt FROM AssistantModelChoice WHERE id = 0"),
                  QStringLiteral("2025-10-02T09:15:00Z"));
         QCOMPARE(infoStateFromStored(*again.get(CollectionLayout::infoState(), 0)), profile);
+    }
+
+    // A write that leaves its checkpoint for later is read back at once, lives in the write-ahead
+    // log until checkpoint() copies it into the data file; a write that does not is copied in its
+    // commit, as before.
+    void checkpointLater() {
+        QTemporaryDir dir;
+        StoreService store;
+        store.initialize(dir.path());
+        const auto dataFileMb = [&] { return QFileInfo(store.filePath()).size() / (1024 * 1024); };
+        const auto write = [&](qint64 key, StoreService::Checkpoint checkpoint) {
+            KeptExchange exchange;
+            exchange.question = QStringLiteral("Question %1").arg(key);
+            exchange.reply = QString(6 * 1024 * 1024, u'r');
+            StoreBatch batch;
+            batch.put(CollectionLayout::conversationExchange(),
+                      ConversationStore::toStored(1, key, exchange));
+            store.apply(batch, checkpoint);
+            return exchange;
+        };
+
+        const KeptExchange later = write(0, StoreService::Checkpoint::Later);
+        QCOMPARE(dataFileMb(), 0);
+        QCOMPARE(store.get(CollectionLayout::conversationExchange(), ConversationStore::exchangeKey(1, 0))
+                     ->property(2)
+                     .toString(),
+                 *later.reply);
+        store.checkpoint();
+        QVERIFY(dataFileMb() >= 6);
+
+        write(1, StoreService::Checkpoint::InCommit);
+        QVERIFY(dataFileMb() >= 12);
     }
 
     void sizeLimitRejectsTheWriteAndKeepsTheOldRecord() {
