@@ -666,13 +666,13 @@ QByteArray StoreService::writeRecord(const CollectionLayout &layout, const Store
     sql += ") VALUES (" + params + ") ON CONFLICT(" + quoted(layout.properties[0].name) + ") DO UPDATE SET " +
            updates;
 
+    // The texts' bytes, bound without a copy: they outlive the statement.
+    std::vector<QByteArray> texts;
+    texts.reserve(count);
     Statement stmt(m_db, sql);
     std::optional<Revision> revision;
     if (withRevision)
         revision.emplace();
-    // The texts' bytes, bound without a copy until the statement has run.
-    std::vector<QByteArray> texts;
-    texts.reserve(count);
     for (int i = 0; i < int(count); ++i) {
         const QVariant &value = record.property(i);
         if (!value.isValid() || value.isNull()) {
