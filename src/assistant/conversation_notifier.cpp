@@ -433,7 +433,6 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
     GeminiChat *chat = m_chat;
     GeminiStream *stream = m_chat->sendMessageStream(ConversationEntry::user(message));
     m_stream = stream;
-    m_shownReply.clear();
     m_exchange = exchange;
     // The chat has just put the exchange in its history (it hears the end first); kept from
     // there, also when the reply is no longer listened to.
@@ -454,9 +453,7 @@ void ConversationNotifier::send(Exchange exchange, const std::optional<QString> 
     });
     m_listening << connect(stream, &GeminiStream::chunkReceived, this,
                            [this, replyPosition](const GeminiChunk &chunk) {
-                               Conversation next = withChunk(m_state, replyPosition, chunk, m_shownReply);
-                               m_shownReply = next.at(replyPosition).text();
-                               publish(std::move(next));
+                               publish(withChunk(m_state, replyPosition, chunk));
                            });
     // Only a completed exchange is in the chat's history, so only then has the model seen the offer.
     m_listening << connect(stream, &GeminiStream::finished, this, [this] {
@@ -583,14 +580,9 @@ QString ConversationNotifier::modelChangeNote(const QString &shownName) {
 }
 
 Conversation ConversationNotifier::withChunk(Conversation conversation, qsizetype position,
-                                             const GeminiChunk &chunk, const QString &grownFrom) {
+                                             const GeminiChunk &chunk) {
     if (position < conversation.size()) {
-        const QString &shown = conversation.at(position).text();
-        // The shown text is the very one the stream's text grew from (the same characters in
-        // memory) and the sizes agree: the stream's text is the shown one and the chunk's.
-        const bool joined = shown.constData() == grownFrom.constData() && shown.size() == grownFrom.size() &&
-                            chunk.replyText.size() == shown.size() + chunk.text.size();
-        conversation[position] = ConversationEntry::model(joined ? chunk.replyText : shown + chunk.text);
+        conversation[position] = ConversationEntry::model(conversation.at(position).text() + chunk.text);
     } else {
         ConversationEntry entry =
             chunk.candidates.isEmpty() ? ConversationEntry::model(chunk.text) : chunk.candidates.first();

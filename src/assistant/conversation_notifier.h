@@ -163,11 +163,9 @@ public:
     [[nodiscard]] static QString primingDigest(const InfoState &profile);
 
     // `conversation` with a reply chunk applied at `position`: the entry there grows by the
-    // chunk's text, or the chunk's first candidate becomes that entry. When that entry's text is
-    // `grownFrom` itself (the text the previous chunk of the same stream left there), it takes the
-    // chunk's replyText as it is, without copying the reply.
+    // chunk's text, or the chunk's first candidate becomes that entry.
     [[nodiscard]] static Conversation withChunk(Conversation conversation, qsizetype position,
-                                                const GeminiChunk &chunk, const QString &grownFrom = {});
+                                                const GeminiChunk &chunk);
 
 signals:
     void stateChanged();
@@ -230,7 +228,6 @@ private:
     QString m_leftOutOfferId;                   // left out of the next question
     QPointer<GeminiStream> m_stream;            // the stream listened to
     Exchange m_exchange;                        // the exchange listened to
-    QString m_shownReply;                       // its reply as the last chunk left it shown
     QHash<qsizetype, Exchange> m_failed;        // failed exchanges by question position
     QHash<qsizetype, ExchangeMark> m_marks;     // stopped and failed exchanges
     QHash<qsizetype, QString> m_notes;          // notes by question position

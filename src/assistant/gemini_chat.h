@@ -37,7 +37,7 @@ private:
     struct Exchange {
         ConversationEntry message;
         QPointer<GeminiStream> stream;
-        QString reply; // the chunks' texts so far, joined
+        QString reply; // the chunks' texts so far (grows in place: nothing else holds it)
     };
     void startNext();
     void endFront(bool completed);

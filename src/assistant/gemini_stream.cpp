@@ -77,7 +77,7 @@ void GeminiStream::step() {
             parseElsewhere(std::move(events));
             return;
         } else {
-            take(m_parser.accept(parse(events, m_replyText)));
+            take(m_parser.accept(GeminiStreamParser::parse(events)));
         }
     } else if (m_reply->isFinished()) {
         replyFinished();
@@ -97,8 +97,8 @@ void GeminiStream::step() {
     }
 }
 
-bool GeminiStream::isLarge(const QList<SseReader::Event> &events) const {
-    qsizetype size = m_replyText.size();
+bool GeminiStream::isLarge(const QList<SseReader::Event> &events) {
+    qsizetype size = 0;
     for (const SseReader::Event &event : events)
         size += event.data.size();
     return size >= parseElsewhereChars;
@@ -114,22 +114,11 @@ void GeminiStream::parseElsewhere(QList<SseReader::Event> events) {
         take(m_parser.accept(std::move(parsed)));
         step();
     });
-    QThreadPool::globalInstance()->start([promise, events = std::move(events), replyText = m_replyText] {
+    QThreadPool::globalInstance()->start([promise, events = std::move(events)] {
         promise->start();
-        promise->addResult(parse(events, replyText));
+        promise->addResult(GeminiStreamParser::parse(events));
         promise->finish();
     });
-}
-
-GeminiStreamParser::Parsed GeminiStream::parse(const QList<SseReader::Event> &events, QString replyText) {
-    GeminiStreamParser::Parsed parsed = GeminiStreamParser::parse(events);
-    for (std::optional<Result<GeminiChunk>> &chunk : parsed) {
-        if (chunk && chunk->ok()) {
-            replyText = replyText + chunk->value().text; // a new text: the old one is shared
-            chunk->value().replyText = replyText;
-        }
-    }
-    return parsed;
 }
 
 void GeminiStream::take(GeminiStreamParser::Output output) {
@@ -153,7 +142,6 @@ bool GeminiStream::deliver(GeminiStreamParser::Output output) {
     QPointer<GeminiStream> self(this);
     for (const GeminiChunk &chunk : std::as_const(output.chunks)) {
         ++m_chunkCount;
-        m_replyText = chunk.replyText;
         emit chunkReceived(chunk);
         if (!self || m_state != State::Running)
             return false;
@@ -216,7 +204,6 @@ void GeminiStream::fail(Failure failure) {
         m_bytesRead = 0;
         m_errorBody.clear();
         m_parsed.reset();
-        m_replyText.clear();
         if (recovery(failure))
             return;
         if (m_state != State::Waiting)

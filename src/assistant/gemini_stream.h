@@ -35,10 +35,9 @@ public:
     static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
     // The most read from the reply in one turn of the event loop.
     static constexpr qint64 maxSliceBytes = 256 * 1024;
-    // Events are parsed, and each chunk's replyText joined, on a worker thread once the events
-    // and the reply so far hold this much text between them (a long reply's event, or a copy of a
-    // long reply, takes the window's thread several frames' time); the stream takes no other step
-    // meanwhile.
+    // Events that carry at least this much text between them are parsed on a worker thread (a
+    // long reply's event takes the window's thread several frames' time to parse); the stream
+    // takes no other step meanwhile.
     static constexpr qsizetype parseElsewhereChars = 64 * 1024;
 
     // Reads `reply` (taking ownership) as an SSE body. The timer allows `chunkDeadlineMs` for the
@@ -73,10 +72,7 @@ private:
     [[nodiscard]] bool withinLimits(qint64 bytes);
     // Emits the parser's output; false when the stream ended (or died) meanwhile.
     bool deliver(GeminiStreamParser::Output output);
-    [[nodiscard]] bool isLarge(const QList<SseReader::Event> &events) const;
-    // Parses `events` and gives each chunk its replyText, the texts joined onto `replyText`.
-    [[nodiscard]] static GeminiStreamParser::Parsed parse(const QList<SseReader::Event> &events,
-                                                          QString replyText);
+    [[nodiscard]] static bool isLarge(const QList<SseReader::Event> &events);
     // Parses `events` on a worker thread; the result is taken and the next step taken once it
     // is back.
     void parseElsewhere(QList<SseReader::Event> events);
@@ -98,5 +94,4 @@ private:
     bool m_readQueued = false; // the next step is due on the next turn of the event loop
     bool m_parsing = false;    // events are being parsed on a worker thread
     int m_attempt = 0;         // counts the failures: a parse from before one is dropped
-    QString m_replyText;       // the texts of the chunks delivered so far, joined
 };

@@ -14,8 +14,6 @@ struct GeminiChunk {
     QList<ConversationEntry> candidates;
     QString text;
     QString finishReason;
-    // The texts of the stream's chunks up to this one, joined (set by GeminiStream).
-    QString replyText;
 };
 
 // Turns the body of a streamGenerateContent?alt=sse reply into chunks. After the first failure

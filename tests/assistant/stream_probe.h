@@ -12,10 +12,8 @@
 class StreamProbe : public QObject {
 public:
     explicit StreamProbe(GeminiStream *stream) {
-        connect(stream, &GeminiStream::chunkReceived, this, [this](const GeminiChunk &c) {
-            chunks << c.text;
-            replyTexts << c.replyText;
-        });
+        connect(stream, &GeminiStream::chunkReceived, this,
+                [this](const GeminiChunk &c) { chunks << c.text; });
         connect(stream, &GeminiStream::finished, this, [this] { ended = true; });
         connect(stream, &GeminiStream::failed, this, [this](const Failure &f) {
             ended = true;
@@ -31,7 +29,6 @@ public:
     [[nodiscard]] QString text() const { return chunks.join(QString()); }
 
     QStringList chunks;
-    QStringList replyTexts; // each chunk's replyText
     bool ended = false;
     std::optional<Failure> failure;
 };

@@ -103,8 +103,7 @@ private slots:
             << QStringLiteral("lf") << 3 << 0 << QStringLiteral("Spending on groceries rose 👋 ").repeated(60000);
     }
 
-    // The reply arrives in chunks, each with the reply so far; the chat then holds the message and
-    // the whole reply as one entry.
+    // The reply arrives in chunks; the chat then holds the message and the whole reply as one entry.
     void streamedReply() {
         QFETCH(QString, lineEnding);
         QFETCH(int, chunks);
@@ -121,8 +120,6 @@ private slots:
         QVERIFY2(probe.completed(), qPrintable(probe.failure ? probe.failure->message : QString()));
         QCOMPARE(probe.chunks.size(), chunks);
         QCOMPARE(probe.text(), reply);
-        for (qsizetype i = 0; i < chunks; ++i) // what the chat shows after each chunk
-            QCOMPARE(probe.replyTexts.at(i), probe.chunks.first(i + 1).join(QString()));
         const Conversation expected = kHistory + Conversation{question, ConversationEntry::model(reply)};
         QCOMPARE(chat->history(), expected);
         delete chat;
