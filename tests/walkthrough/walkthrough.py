@@ -457,9 +457,19 @@ class Ui:
     def park_pointer(self):
         """Rests the pointer in the window's empty top-right corner, so no screenshot shows a
         hover, and gives the window the keyboard focus there."""
-        box = wait_for("the window on screen", self.window_box)
-        pyatspi.Registry.generateMouseEvent(box[0] + box[2] - 2, box[1] + 1, pyatspi.MOUSE_ABS)
-        focus_window_under_pointer()
+        # The pointer moves asynchronously: after the window shrank, it may still rest outside
+        # for a moment, so the move is asked for again until a window is under it.
+        def parked():
+            box = self.window_box()
+            if not box:
+                return False
+            pyatspi.Registry.generateMouseEvent(box[0] + box[2] - 2, box[1] + 1, pyatspi.MOUSE_ABS)
+            try:
+                focus_window_under_pointer()
+            except WalkthroughError:
+                return False
+            return True
+        wait_for("the pointer resting in the window", parked)
 
     def resize(self, width, height):
         """Resizes the window and waits until the program has laid itself out at that size."""
