@@ -13,7 +13,7 @@ GeminiStream *GeminiChat::sendMessageStream(const ConversationEntry &message) {
     // Connected before any listener, so the history is up to date when listeners hear the end.
     connect(stream, &GeminiStream::chunkReceived, this, [this, stream](const GeminiChunk &chunk) {
         if (!m_queue.isEmpty() && m_queue.front().stream == stream)
-            m_queue.front().reply.append(chunk.text);
+            m_queue.front().reply += chunk.text;
     });
     connect(stream, &GeminiStream::finished, this, [this] { endFront(true); });
     connect(stream, &GeminiStream::failed, this, [this] { endFront(false); });

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
 class GeminiModel;
 class GeminiStream;

@@ -330,25 +330,11 @@ int patchMarkdownDocument(QTextDocument *document, const QTextDocument &fresh) {
 
 namespace {
 
-bool isIndentChar(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-// The columns the indentation of `line` takes (a tab goes on to the next multiple of 4), and
-// where the rest of the line starts.
-std::pair<qsizetype, qsizetype> indentationOf(QStringView line) {
-    qsizetype column = 0;
-    qsizetype i = 0;
-    for (; i < line.size() && isIndentChar(line[i]); ++i)
-        column = line[i] == u'\t' ? column + 4 - column % 4 : column + 1;
-    return {column, i};
-}
-
 // Whether a line inside a fenced code block shows literally, whatever follows it: nothing in it
 // that may close the block (now or once the line grows) or that the importer reads otherwise
 // (control characters, the document's own separators, a broken surrogate pair).
 bool literalCodeLine(QStringView line) {
-    qsizetype i = indentationOf(line).second;
+    qsizetype i = markdownIndent(line).length;
     if (i < line.size() && (line[i] == u'`' || line[i] == u'~'))
         return false;
     for (; i < line.size(); ++i) {
@@ -368,7 +354,7 @@ bool literalCodeLine(QStringView line) {
 
 // What a code line shows: its indentation past the fence's as spaces, the rest as it is.
 QString codeLineText(QStringView line, qsizetype fenceIndent) {
-    const auto [column, start] = indentationOf(line);
+    const auto [column, start] = markdownIndent(line);
     QString text(std::max<qsizetype>(0, column - fenceIndent), u' ');
     text += line.sliced(start);
     return text;
@@ -380,7 +366,7 @@ bool growCode(QTextDocument *document, QStringView before, QStringView source) {
     const qsizetype fenceEnd = before.indexOf(u'\n');
     if (fenceEnd < 0 || before.size() <= fenceEnd + 1)
         return false;
-    const auto [fenceIndent, fenceStart] = indentationOf(before.first(fenceEnd));
+    const auto [fenceIndent, fenceStart] = markdownIndent(before.first(fenceEnd));
     if (fenceIndent > 3 || fenceStart == fenceEnd ||
         (before[fenceStart] != u'`' && before[fenceStart] != u'~'))
         return false;
@@ -485,7 +471,7 @@ bool growProse(QTextDocument *document, QStringView before, QStringView source) 
     // The line goes on as it began: deeper indentation could read as code, and punctuation after
     // the first word of a line could make a list marker of it ("2." after "- " or "> ").
     const qsizetype lineStart = before.lastIndexOf(u'\n', end - 1) + 1;
-    if (indentationOf(before.sliced(lineStart)).first > 3)
+    if (markdownIndent(before.sliced(lineStart)).columns > 3)
         return false;
     const QStringView lead = before.sliced(lineStart, wordStart - lineStart);
     if (std::none_of(lead.begin(), lead.end(), [](QChar c) { return c.isLetter(); }) && !onlyWords(added))

@@ -15,19 +15,6 @@ bool isNameChar(QChar c) {
     return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '+' || u == '-';
 }
 
-qsizetype leadingSpaces(QStringView line) {
-    qsizetype n = 0;
-    for (const QChar c : line) {
-        if (c == u' ')
-            ++n;
-        else if (c == u'\t')
-            n += 4 - n % 4;
-        else
-            break;
-    }
-    return n;
-}
-
 bool isBlank(QStringView line) {
     for (const QChar c : line)
         if (c != u' ' && c != u'\t' && c != u'\r')
@@ -37,7 +24,7 @@ bool isBlank(QStringView line) {
 
 // The fence a line opens or closes ("```" or "~~~" and longer), or empty.
 QStringView fenceOf(QStringView line) {
-    if (leadingSpaces(line) > 3)
+    if (markdownIndent(line).columns > 3)
         return {};
     const QStringView t = line.trimmed();
     if (t.size() < 3 || (t[0] != u'`' && t[0] != u'~'))
@@ -62,7 +49,7 @@ bool closesFence(QStringView line, QChar fenceChar, qsizetype fenceLength) {
 // The width of a list item's marker with the space after it ("- " 2, "10. " 4), or 0 when the
 // line starts no list item.
 qsizetype listMarkerWidth(QStringView line) {
-    const qsizetype indent = leadingSpaces(line);
+    const qsizetype indent = markdownIndent(line).columns;
     const QStringView t = line.trimmed();
     if (indent > 3 || t.isEmpty())
         return 0;
@@ -82,7 +69,7 @@ bool isListItem(QStringView line) {
 }
 
 bool isQuoteLine(QStringView line) {
-    return leadingSpaces(line) <= 3 && line.trimmed().startsWith(u'>');
+    return markdownIndent(line).columns <= 3 && line.trimmed().startsWith(u'>');
 }
 
 // A table's delimiter row: cells of "-" with optional ":" at either end, between pipes.
@@ -438,7 +425,7 @@ bool proseLineStart(QStringView line, bool quote) {
     if (quote)
         return isQuoteLine(line);
     const QStringView t = line.trimmed();
-    if (t.isEmpty() || leadingSpaces(line) > 1)
+    if (t.isEmpty() || markdownIndent(line).columns > 1)
         return false;
     return isListItem(line) || (t[0].isLetter() && !isListItem(line));
 }
@@ -524,7 +511,7 @@ void cutList(Cutter &c, const MarkdownBlock &block) {
     // Items left of the first item's content are top-level items.
     const QStringView first =
         c.text.sliced(block.start, lineEnd(c.text, block.start, block.end) - block.start);
-    const qsizetype contentColumn = leadingSpaces(first) + listMarkerWidth(first);
+    const qsizetype contentColumn = markdownIndent(first).columns + listMarkerWidth(first);
     int items = 0;
     bool inFence = false;
     QChar fenceChar;
@@ -533,7 +520,7 @@ void cutList(Cutter &c, const MarkdownBlock &block) {
     while (pos < block.end) {
         const qsizetype end = lineEnd(c.text, pos, block.end);
         const QStringView line = c.text.sliced(pos, end - pos);
-        if (!inFence && isListItem(line) && leadingSpaces(line) < contentColumn) {
+        if (!inFence && isListItem(line) && markdownIndent(line).columns < contentColumn) {
             if (pos > c.piece.start &&
                 (items >= MarkdownPieces::kListItems || pos - c.piece.start >= MarkdownPieces::kPieceChars)) {
                 c.cut(endBefore(c.text, pos, c.piece.start), pos, MarkdownPiece::Join::Line);
@@ -627,6 +614,19 @@ void cutPlain(Cutter &c, const MarkdownBlock &block) {
 
 } // namespace
 
+MarkdownIndent markdownIndent(QStringView line) {
+    MarkdownIndent indent;
+    for (; indent.length < line.size(); ++indent.length) {
+        if (line[indent.length] == u' ')
+            ++indent.columns;
+        else if (line[indent.length] == u'\t')
+            indent.columns += 4 - indent.columns % 4;
+        else
+            break;
+    }
+    return indent;
+}
+
 const QHash<QString, QString> &EmojiShortcodes::table() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
@@ -688,14 +688,14 @@ QString prepareMarkdown(QStringView text, EmojiForm emojiForm) {
             fenceLength = open.size();
         } else if (blank) {
             literal = false;
-        } else if ((afterBlank || indentedCode) && !inList && leadingSpaces(line) >= 4) {
+        } else if ((afterBlank || indentedCode) && !inList && markdownIndent(line).columns >= 4) {
             indentedCode = true;
         } else {
             literal = false;
             indentedCode = false;
             if (isListItem(line))
                 inList = true;
-            else if (afterBlank && leadingSpaces(line) < 2)
+            else if (afterBlank && markdownIndent(line).columns < 2)
                 inList = false;
         }
         if (literal) {
@@ -752,7 +752,7 @@ void MarkdownBlockScanner::readLine(State &state, QStringView line, qsizetype st
         return;
     }
     const QStringView fence = fenceOf(line);
-    const qsizetype indent = leadingSpaces(line);
+    const qsizetype indent = markdownIndent(line).columns;
     const bool inList = state.kind == Kind::List;
     const bool continuesList = inList && (isListItem(line) || indent >= 2);
     const bool fenceOfItsOwn = !fence.isEmpty() && (!inList || indent == 0);

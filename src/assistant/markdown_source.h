@@ -4,6 +4,14 @@
 #include <QList>
 #include <QString>
 
+// How a line is indented: the columns its leading spaces and tabs take (a tab goes on to the next
+// multiple of 4), and how many characters they are.
+struct MarkdownIndent {
+    qsizetype columns = 0;
+    qsizetype length = 0;
+};
+[[nodiscard]] MarkdownIndent markdownIndent(QStringView line);
+
 // Emoji short codes (":smile:") by name, read once from the generated table in the resources
 // (data/emoji/shortcodes.tsv: "name<TAB>emoji" lines, "#" lines are comments).
 class EmojiShortcodes {

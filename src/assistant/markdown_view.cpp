@@ -361,12 +361,12 @@ void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
 void MarkdownView::refill(QTextDocument *document, QString &filledFrom, bool patchable,
                           const MarkdownPiece &piece) const {
     QString source = m_pieces.source(piece);
-    const QList<qreal> widths = columnWidths(piece);
     if (patchable && growMarkdownPiece(document, piece, filledFrom, source)) {
         filledFrom = std::move(source);
         return;
     }
     filledFrom = source;
+    const QList<qreal> widths = columnWidths(piece);
     if (patchable) {
         InertTextDocument fresh;
         fresh.setUndoRedoEnabled(false);
