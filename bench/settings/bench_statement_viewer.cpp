@@ -8,9 +8,10 @@
 // chosen as a file, until the next frame, beside the same on a file of ten rows.
 //
 // "open" runs from pressing "View" on the settings screen (the real MainApp, offscreen) until the
-// viewer's table holds its cells; "open to frame" until the first frame showing them. After the
-// benchmarks it prints the medians and their ratio to the codec's read, and the cells in view for
-// statements of 1x and 2x the rows.
+// viewer's table holds its cells; "open to frame" until the first frame showing them. Each open
+// follows a read of the same statement by the codec, the anchor. After the benchmarks it prints
+// the medians and their ratio to that read, and the cells in view for statements of 1x and 2x the
+// rows. Run with --benchmark_repetitions=5 for medians over five runs.
 #include "app/app_container.h"
 #include "app/app_services.h"
 #include "app/application.h"
@@ -37,6 +38,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,10 +179,13 @@ struct App {
 
     // Presses "View" and waits until the viewer's table holds cells (and, with `toFrame`, until a
     // frame showing them was drawn). Returns the cells in view.
-    int openViewer(bool toFrame) {
+    // The button is found before the clock starts: finding it is the bench's work, not the app's.
+    QQuickItem *viewButton() const { return findByName(window->contentItem(), QStringLiteral("View")); }
+    int openViewer(bool toFrame, QQuickItem *view = nullptr) {
         bool framed = false;
         QMetaObject::Connection frames;
-        QQuickItem *view = findByName(window->contentItem(), QStringLiteral("View"));
+        if (!view)
+            view = viewButton();
         QMetaObject::invokeMethod(view, "clicked");
         waitFor([this] {
             QQuickItem *t = table();
@@ -207,6 +213,9 @@ struct App {
     void closeViewer() {
         container->routerProvider()->pop();
         waitFor([this] { return table() == nullptr; });
+        // The closed page is deleted later, when the app's event loop next runs; the loop here
+        // runs nested and would keep every closed page (and its table) alive.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -223,7 +232,7 @@ App &app() {
     return *g_app;
 }
 
-std::vector<double> readTimes, openTimes, frameTimes;
+std::vector<double> readTimes;
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -232,14 +241,19 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The codec's read of the statement, timed.
+double codecRead() {
+    QElapsedTimer t;
+    t.start();
+    CsvTable table = CSVService::instance().convertStoredToList(statement());
+    benchmark::DoNotOptimize(table);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The codec's read repeated back to back.
 void BM_CodecRead(benchmark::State &state) {
-    const QString &text = statement();
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        CsvTable table = CSVService::instance().convertStoredToList(text);
-        benchmark::DoNotOptimize(table);
-        const double s = double(t.nsecsElapsed()) / 1e9;
+        const double s = codecRead();
         readTimes.push_back(s);
         state.SetIterationTime(s);
     }
@@ -247,35 +261,55 @@ void BM_CodecRead(benchmark::State &state) {
 }
 BENCHMARK(BM_CodecRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void openBenchmark(benchmark::State &state, bool toFrame, std::vector<double> &times) {
+// Opens, each alternating with the anchor: the codec reads the same statement right before.
+// Cold: both start with the allocator's free memory handed back to the system, as a first open
+// finds it. Warm: each runs on the memory the other has just freed. (A read repeated back to back
+// finds its memory mapped and cached, which no open does.)
+struct OpenSeries {
+    std::vector<double> reads, opens;
+};
+OpenSeries coldOpens, warmOpens, coldFrames;
+
+void openBenchmark(benchmark::State &state, bool toFrame, bool cold, OpenSeries &series) {
     App &a = app();
     a.openViewer(toFrame); // the viewer's component is compiled once per run
     a.closeViewer();
     int cells = 0;
     for (auto _ : state) {
+        if (cold)
+            malloc_trim(0);
+        series.reads.push_back(codecRead());
+        QQuickItem *button = a.viewButton();
+        if (cold)
+            malloc_trim(0);
         QElapsedTimer t;
         t.start();
-        cells = a.openViewer(toFrame);
+        cells = a.openViewer(toFrame, button);
         const double s = double(t.nsecsElapsed()) / 1e9;
-        times.push_back(s);
+        series.opens.push_back(s);
         state.SetIterationTime(s);
         a.closeViewer();
     }
     state.counters["cells_in_view"] = cells;
 }
 void BM_OpenViewer(benchmark::State &state) {
-    openBenchmark(state, false, openTimes);
+    openBenchmark(state, false, true, coldOpens);
 }
 BENCHMARK(BM_OpenViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_OpenViewerWarm(benchmark::State &state) {
+    openBenchmark(state, false, false, warmOpens);
+}
+BENCHMARK(BM_OpenViewerWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 // The same screen on a statement of 20 rows: what opening costs whatever the statement's size.
 void BM_OpenViewerSmall(benchmark::State &state) {
     App small(statement().first(statement().indexOf(u'\n', 2000)));
     small.openViewer(false);
     small.closeViewer();
     for (auto _ : state) {
+        QQuickItem *button = small.viewButton();
         QElapsedTimer t;
         t.start();
-        small.openViewer(false);
+        small.openViewer(false, button);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         small.closeViewer();
     }
@@ -284,7 +318,7 @@ void BM_OpenViewerSmall(benchmark::State &state) {
 BENCHMARK(BM_OpenViewerSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OpenViewerToFrame(benchmark::State &state) {
-    openBenchmark(state, true, frameTimes);
+    openBenchmark(state, true, true, coldFrames);
 }
 BENCHMARK(BM_OpenViewerToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -420,14 +454,20 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double read = median(readTimes) * 1e3;
-    const double open = median(openTimes) * 1e3;
-    const double frame = median(frameTimes) * 1e3;
-    std::printf("\nstatement: %lld bytes, %lld rows\n", qint64(statement().toUtf8().size()),
-                qint64(CSVService::instance().convertStoredToList(statement()).rowCount()));
-    std::printf(
-        "median codec read %.2f ms; open viewer %.2f ms (%.2fx); open to first frame %.2f ms (%.2fx)\n", read,
-        open, open / read, frame, frame / read);
+    std::printf("\nstatement: %lld bytes, %lld rows; codec read back to back %.2f ms\n",
+                qint64(statement().toUtf8().size()),
+                qint64(CSVService::instance().convertStoredToList(statement()).rowCount()), median(readTimes) * 1e3);
+    const auto report = [](const char *what, const OpenSeries &series) {
+        if (series.opens.empty())
+            return;
+        const double read = median(series.reads) * 1e3;
+        const double open = median(series.opens) * 1e3;
+        std::printf("median %s %.2f ms, codec read alternated with it %.2f ms (%.2fx)\n", what, open, read,
+                    open / read);
+    };
+    report("open viewer, cold", coldOpens);
+    report("open viewer, warm", warmOpens);
+    report("open to first frame, cold", coldFrames);
     const double toggle = median(toggleTimes) * 1e3;
     const double smallToggle = median(smallToggleTimes) * 1e3;
     std::printf("median column toggle to next frame: 1 MB %.2f ms, 10 rows %.2f ms (%.2fx)\n", toggle, smallToggle,
