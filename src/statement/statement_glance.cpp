@@ -8,14 +8,16 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace glance {
 namespace {
 
 // The three numbers of a date and what stood between them.
+// At most four digits a part, so the parts of a column's every date fit in little memory.
 struct DateParts {
-    std::array<int, 3> value{};
-    std::array<int, 3> digits{};
+    std::array<quint16, 3> value{};
+    std::array<quint8, 3> digits{};
     QChar separator;
 };
 
@@ -38,8 +40,8 @@ std::optional<DateParts> splitDate(QStringView text) {
         }
         if (digits == 0)
             return std::nullopt;
-        parts.value[size_t(part)] = value;
-        parts.digits[size_t(part)] = digits;
+        parts.value[size_t(part)] = quint16(value);
+        parts.digits[size_t(part)] = quint8(digits);
         if (part == 2)
             break;
         if (at >= text.size() || !isDateSeparator(text[at]))
@@ -181,16 +183,47 @@ bool isBlank(const CsvTable &table, qsizetype row, qsizetype column) {
     return text.isEmpty() || text == u"null";
 }
 
-Reading datesIn(const CsvTable &table, qsizetype column) {
-    const DateOrder order = dateOrderOf(table, column);
+// Whether a date with these parts reads day first: the order dateOrderOf counts it for, if any.
+std::optional<DateOrder> orderShownBy(const DateParts &parts) {
+    if (parts.digits[0] == 4)
+        return std::nullopt;
+    if (parts.separator == u'.' || parts.value[0] > 12)
+        return DateOrder::DayFirst;
+    if (parts.value[1] > 12)
+        return DateOrder::MonthFirst;
+    return std::nullopt;
+}
+
+// How the filled cells of `column` read as dates in the column's order (as dateOrderOf finds it).
+// Each cell is split once; its date is checked once the order is known. With `untilMiss` the count
+// stops at the first filled cell that cannot be a date.
+Reading datesIn(const CsvTable &table, qsizetype column, bool untilMiss = false) {
+    std::vector<DateParts> dates;
+    qsizetype dayFirst = 0;
+    qsizetype monthFirst = 0;
     Reading reading;
     for (qsizetype row = 1; row < table.rowCount(); ++row) {
         if (isBlank(table, row, column))
             continue;
         ++reading.filled;
-        if (table.kind(row, column) == CsvCellKind::Text && readDate(table.text(row, column), order))
-            ++reading.hits;
+        const std::optional<DateParts> parts = table.kind(row, column) == CsvCellKind::Text
+                                                   ? splitDate(table.text(row, column))
+                                                   : std::nullopt;
+        if (!parts) {
+            if (untilMiss)
+                return reading;
+            continue;
+        }
+        if (const std::optional<DateOrder> order = orderShownBy(*parts))
+            ++(*order == DateOrder::DayFirst ? dayFirst : monthFirst);
+        if (dates.empty())
+            dates.reserve(size_t(table.rowCount() - row));
+        dates.push_back(*parts);
     }
+    const DateOrder order = dayFirst > monthFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
+    for (const DateParts &parts : dates)
+        if (dateOf(parts, order))
+            ++reading.hits;
     return reading;
 }
 
@@ -247,14 +280,15 @@ DateOrder dateOrderOf(const CsvTable &table, qsizetype column) {
         if (column >= table.rowLength(row) || table.kind(row, column) != CsvCellKind::Text)
             continue;
         const std::optional<DateParts> parts = splitDate(table.text(row, column));
-        if (!parts || parts->digits[0] == 4)
-            continue;
-        if (parts->separator == u'.' || parts->value[0] > 12)
-            ++dayFirst;
-        else if (parts->value[1] > 12)
-            ++monthFirst;
+        if (const std::optional<DateOrder> order = parts ? orderShownBy(*parts) : std::nullopt)
+            ++(*order == DateOrder::DayFirst ? dayFirst : monthFirst);
     }
     return dayFirst > monthFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
+}
+
+bool isDateColumn(const CsvTable &table, qsizetype column) {
+    const Reading dates = datesIn(table, column, true);
+    return dates.filled > 0 && dates.hits == dates.filled;
 }
 
 std::optional<qint64> readAmount(QStringView text, DecimalMark mark) {

@@ -31,6 +31,10 @@ enum class DateOrder : quint8 {
 // otherwise (also when every date reads either way).
 [[nodiscard]] DateOrder dateOrderOf(const CsvTable &table, qsizetype column);
 
+// Whether `column` has filled cells (data rows; an empty cell or "null" is not filled) and every
+// one of them is a text that reads as a date in the column's order.
+[[nodiscard]] bool isDateColumn(const CsvTable &table, qsizetype column);
+
 // Which mark separates the fractional part of an amount written as text.
 enum class DecimalMark : quint8 { Point, Comma };
 

@@ -117,11 +117,9 @@ void StatementViewModel::readSource() {
         bool numbers = true;
         bool dates = true;
         bool filled = false;
-        // The column's date order is counted over all its cells, so only once a cell reads as a
-        // date in either order (text columns fail at their first cell).
-        std::optional<glance::DateOrder> order;
+        bool decided = false;
         int decimals = 0;
-        for (qsizetype row = 1; row < table.rowCount() && (numbers || dates); ++row) {
+        for (qsizetype row = 1; row < table.rowCount() && (numbers || dates) && !decided; ++row) {
             if (column >= table.rowLength(row))
                 continue;
             switch (table.kind(row, column)) {
@@ -132,16 +130,11 @@ void StatementViewModel::readSource() {
                 if (const QStringView text = table.text(row, column).trimmed(); text.isEmpty() || text == u"null")
                     continue;
                 numbers = false;
-                if (dates && !order) {
-                    const QStringView text = table.text(row, column);
-                    if (!glance::readDate(text, glance::DateOrder::MonthFirst) &&
-                        !glance::readDate(text, glance::DateOrder::DayFirst)) {
-                        dates = false;
-                        break;
-                    }
-                    order = glance::dateOrderOf(table, column);
-                }
-                dates = dates && glance::readDate(table.text(row, column), *order).has_value();
+                // The first filled cell is this text (a number would have ruled dates out): the
+                // whole column decides whether it holds dates, in the order its dates show.
+                if (dates)
+                    dates = glance::isDateColumn(table, column);
+                decided = true;
                 break;
             case CsvCellKind::Integer:
                 dates = false;

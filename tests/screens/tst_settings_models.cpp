@@ -252,6 +252,17 @@ private slots:
                                           << QStringList{"-2.5", "9", "10"} << "3 rows · Sum of Amount: 16.5";
         QTest::newRow("dates by date") << "Date\n12/01/2024\n02/15/2024\n01/03/2025" << 1 << ""
                                        << QStringList{"02/15/2024", "12/01/2024", "01/03/2025"} << "3 rows";
+        QTest::newRow("dates read day first when one must") << "Date\n14/03/2024\n02/01/2024\n01/03/2024" << 1 << ""
+                                                            << QStringList{"02/01/2024", "01/03/2024", "14/03/2024"}
+                                                            << "3 rows";
+        QTest::newRow("empty cells before the dates") << "Date\nnull\n01/03/2025\n12/01/2024" << 1 << ""
+                                                      << QStringList{"12/01/2024", "01/03/2025", "null"} << "3 rows";
+        QTest::newRow("a text among dates: all sort as text")
+            << "Date\n9/1/2024\nlater\n10/1/2024" << 1 << "" << QStringList{"10/1/2024", "9/1/2024", "later"}
+            << "3 rows";
+        QTest::newRow("an impossible date: all sort as text")
+            << "Date\n9/1/2024\n02/30/2024\n10/1/2024" << 1 << ""
+            << QStringList{"02/30/2024", "10/1/2024", "9/1/2024"} << "3 rows";
     }
     // The viewer's rows: a heading's presses sort its column; the footer counts and sums the rows
     // shown whatever their order.
