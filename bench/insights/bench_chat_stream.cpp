@@ -19,9 +19,10 @@
 // conversation.
 // The 20 KB totals are judged on the chat line: the fed line waits for a frame after every chunk,
 // and 500 frames of the window alone (the blank shape's fed total) already cost several times one
-// render, whatever the view does. The blank shape's chunks do not reach the conversation's list
-// one by one, so its chat total leaves out the chat's own work per chunk on a real reply (its
-// text handed to the bubble at every chunk), which "over blank" therefore still holds.
+// render, whatever the view does. The blank shape streams in the same 500 chunks as the others,
+// so its chat total is the chat's own cost of a reply (the transfer on the network thread, the
+// stream's parsing, the conversation's and the list's updates, the bubble's bindings, the frames
+// of the reply's progress), and "over blank" what the Markdown view adds to it.
 //
 // With QV_TRACE set, every main-thread event that takes over 40 ms of CPU (or QV_TRACE ms) is
 // printed, and every stall over 40 ms, each with the time it ended (what a stall is made of).
@@ -264,10 +265,11 @@ QString oneLine(qsizetype size) {
     return repeated(size, [](int i) { return QStringLiteral("word%1 ").arg(i % 1000); }).trimmed();
 }
 
-// Blank lines only: nothing to show, so streaming it costs what the chat costs without Markdown
-// (the reply's transfer, the conversation's updates, the bubble's bindings).
+// Lines holding a space: nothing to show, so streaming it costs what the chat costs without
+// Markdown (the reply's transfer, the conversation's updates, the bubble's bindings). The
+// backend cuts a reply at spaces, so this one streams in as many chunks as the others.
 QString blank(qsizetype size) {
-    return QString(size, u'\n');
+    return QStringLiteral(" \n").repeated(size / 2);
 }
 
 // Emoji short codes, 100 to a paragraph.
