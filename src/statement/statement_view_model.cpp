@@ -130,8 +130,8 @@ void StatementViewModel::readSource() {
                 if (const QStringView text = table.text(row, column).trimmed(); text.isEmpty() || text == u"null")
                     continue;
                 numbers = false;
-                // The first filled cell is this text (a number would have ruled dates out): the
-                // whole column decides whether it holds dates, in the order its dates show.
+                // Numbers are ruled out. Whether the column holds dates (in the order they show)
+                // is decided on all its cells at once, unless a number before has ruled them out.
                 if (dates)
                     dates = glance::isDateColumn(table, column);
                 decided = true;
