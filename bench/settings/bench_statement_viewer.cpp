@@ -177,10 +177,11 @@ struct App {
 
     QQuickItem *table() const { return itemNamed(window->contentItem(), QStringLiteral("statementCells")); }
 
-    // Presses "View" and waits until the viewer's table holds cells (and, with `toFrame`, until a
-    // frame showing them was drawn). Returns the cells in view.
-    // The button is found before the clock starts: finding it is the bench's work, not the app's.
+    // The settings screen's "View" button. A timed open finds it before the clock starts: finding
+    // it is the bench's work, not the app's.
     QQuickItem *viewButton() const { return findByName(window->contentItem(), QStringLiteral("View")); }
+    // Presses "View" (`view`, or the button found now) and waits until the viewer's table holds
+    // cells (and, with `toFrame`, until a frame showing them was drawn). Returns the cells in view.
     int openViewer(bool toFrame, QQuickItem *view = nullptr) {
         bool framed = false;
         QMetaObject::Connection frames;
