@@ -584,7 +584,10 @@ private slots:
                 return shown;
             typeAndSend(QStringLiteral("Again"));
             MarkdownView *view = waitForReplyEnd() ? lastReplyView() : nullptr;
-            if (!view || !QTest::qWaitFor([view] { return view->laidOut(); }))
+            // Compared once the list has followed the reply to its end, which both show then.
+            if (!view || !QTest::qWaitFor([view] {
+                    return view->laidOut() && view->pieceItem(view->pieces().pieces().size() - 1);
+                }))
                 return shown;
             for (qsizetype i = 0; i < view->pieces().pieces().size(); ++i) {
                 if (QTextDocument *document = documentOf(view->pieceItem(i)))
