@@ -336,22 +336,19 @@ void MarkdownView::release(qsizetype index) {
     Slot &slot = m_slots[index];
     if (!slot.item)
         return;
-    // Kept for the pieces that come into sight in the same polish; trimSpares() lets go of the
-    // ones left over.
-    slot.document->clear();
-    slot.item->setVisible(false);
-    m_spare.append(slot.item);
+    if (m_spare.size() < kSpareItems) {
+        slot.document->clear();
+        slot.item->setVisible(false);
+        m_spare.append(slot.item);
+    } else {
+        slot.item->deleteLater();
+    }
     slot.item = nullptr;
     slot.document = nullptr;
     slot.filled = false;
     slot.patchable = false;
     slot.shownSource.clear();
     setRules(slot, {});
-}
-
-void MarkdownView::trimSpares() {
-    while (m_spare.size() > kSpareItems)
-        m_spare.takeLast()->deleteLater();
 }
 
 void MarkdownView::setRules(Slot &slot, QList<QRectF> rules) {
@@ -546,7 +543,6 @@ void MarkdownView::updatePolish() {
         m_plainPending = false;
     if (m_slots.isEmpty()) {
         placeSlots();
-        trimSpares();
         if (m_plainDirty && !waiting)
             announcePlainText();
         setLaidOut(!waiting);
@@ -555,23 +551,11 @@ void MarkdownView::updatePolish() {
     QElapsedTimer clock;
     placeSlots();
 
-    const auto [top, bottom] = visibleSpan();
-    const qreal margin = std::max<qreal>(200, (bottom - top) / 2);
-    // Items far from the visible part are let go of (before the pieces coming into sight take
-    // items, so those reuse them), except the pieces in [keepFirst, keepLast].
-    const qreal keep = std::max<qreal>(600, 2 * (bottom - top));
-    const auto releaseFar = [&](qsizetype keepFirst, qsizetype keepLast) {
-        for (qsizetype i = 0; i < m_slots.size(); ++i) {
-            if (m_slots[i].item && (i < keepFirst || i > keepLast) &&
-                (m_top[i] + m_slots[i].height < top - keep || m_top[i] > bottom + keep))
-                release(i);
-        }
-    };
-    releaseFar(0, -1);
-
     // Show the pieces in and around the visible part; their real heights may move the others.
     // The visible ones are shown in this frame whatever they cost; the ones around it while the
     // frame's budget lasts (what the visible ones cost counts), the rest in the next frames.
+    const auto [top, bottom] = visibleSpan();
+    const qreal margin = std::max<qreal>(200, (bottom - top) / 2);
     qsizetype firstShown = 0;
     qsizetype lastShown = -1;
     bool pending = false;
@@ -602,9 +586,13 @@ void MarkdownView::updatePolish() {
         }
     }
     m_measuredNs += clock.nsecsElapsed();
-    // The shown pieces' real heights may have moved others far away.
-    releaseFar(firstShown, lastShown);
-    trimSpares();
+    // Let go of the items far away.
+    const qreal keep = std::max<qreal>(600, 2 * (bottom - top));
+    for (qsizetype i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].item && (i < firstShown || i > lastShown) &&
+            (m_top[i] + m_slots[i].height < top - keep || m_top[i] > bottom + keep))
+            release(i);
+    }
 
     // Measure the others, nearest first, until the frame's time is used up.
     bool moved = false;

@@ -153,8 +153,6 @@ private:
     void estimate(qsizetype index);
     void show(qsizetype index);
     void release(qsizetype index);
-    // Deletes the spare items past the few kept for reuse.
-    void trimSpares();
     void setRules(Slot &slot, QList<QRectF> rules);
     bool measure(qsizetype index);
     // Makes `document` show `piece`: grown or patched when it shows an earlier state of it
