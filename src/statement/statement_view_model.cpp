@@ -110,6 +110,7 @@ void StatementViewModel::readSource() {
     const CsvTable &table = m_source ? m_source->table() : empty;
     const int columns = m_source ? m_source->columnCount() : 0;
     m_kinds.assign(size_t(columns), ColumnKind::Text);
+    m_maybeDates.assign(size_t(columns), false);
     m_decimals.assign(size_t(columns), 0);
     if (m_sortColumn >= columns)
         m_sortColumn = -1;
@@ -129,11 +130,10 @@ void StatementViewModel::readSource() {
                 // An empty field is stored as "null"; like an empty text it is no value.
                 if (const QStringView text = table.text(row, column).trimmed(); text.isEmpty() || text == u"null")
                     continue;
-                numbers = false;
                 // Numbers are ruled out. Whether the column holds dates (in the order they show)
-                // is decided on all its cells at once, unless a number before has ruled them out.
-                if (dates)
-                    dates = glance::isDateColumn(table, column);
+                // only matters to sorting by it, so it is decided, on all its cells at once, when
+                // the rows are first sorted by it (unless a number before has ruled dates out).
+                numbers = false;
                 decided = true;
                 break;
             case CsvCellKind::Integer:
@@ -152,7 +152,7 @@ void StatementViewModel::readSource() {
         if (filled && numbers)
             m_kinds[size_t(column)] = ColumnKind::Number;
         else if (filled && dates)
-            m_kinds[size_t(column)] = ColumnKind::Date;
+            m_maybeDates[size_t(column)] = true;
         m_decimals[size_t(column)] = decimals;
     }
     arrangeRows();
@@ -209,8 +209,8 @@ bool StatementViewModel::rowMatches(qsizetype row) const {
 void StatementViewModel::sortRows() {
     const CsvTable &table = m_source->table();
     const qsizetype column = m_sortColumn;
-    const ColumnKind kind = m_kinds[size_t(column)];
-    const glance::DateOrder order = glance::dateOrderOf(table, column);
+    const ColumnKind kind = columnKind(int(column));
+    const glance::DateOrder order = kind == ColumnKind::Date ? glance::dateOrderOf(table, column) : glance::DateOrder{};
     // One key per source row; rows without one (empty cells) go last in either direction.
     std::vector<double> values;
     // Texts compare by their case-folded forms, folded once per row rather than per comparison.
@@ -336,8 +336,15 @@ QList<bool> StatementViewModel::numericColumns() const {
     return numeric;
 }
 
-StatementViewModel::ColumnKind StatementViewModel::columnKind(int column) const {
-    return column >= 0 && size_t(column) < m_kinds.size() ? m_kinds[size_t(column)] : ColumnKind::Text;
+StatementViewModel::ColumnKind StatementViewModel::columnKind(int column) {
+    if (column < 0 || size_t(column) >= m_kinds.size())
+        return ColumnKind::Text;
+    if (m_maybeDates[size_t(column)] && m_source) {
+        m_maybeDates[size_t(column)] = false;
+        if (glance::isDateColumn(m_source->table(), column))
+            m_kinds[size_t(column)] = ColumnKind::Date;
+    }
+    return m_kinds[size_t(column)];
 }
 
 QModelIndex StatementViewModel::index(int row, int column, const QModelIndex &parent) const {

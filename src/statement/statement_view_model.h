@@ -53,7 +53,8 @@ public:
     [[nodiscard]] QList<bool> numericColumns() const;
     [[nodiscard]] QString footerText() const { return m_footer; }
     [[nodiscard]] int shownRows() const { return int(m_rows.size()); }
-    [[nodiscard]] ColumnKind columnKind(int column) const;
+    // A text column's cells are read as dates the first time its kind is asked for.
+    [[nodiscard]] ColumnKind columnKind(int column);
 
     // A click on a heading: the first sorts ascending by that column, the next descending, the
     // third goes back to the file's order.
@@ -100,6 +101,8 @@ private:
     int m_sortColumn = -1;
     bool m_ascending = true;
     std::vector<ColumnKind> m_kinds;
+    // Text columns whose cells may all be dates, not yet read as such (columnKind()).
+    std::vector<bool> m_maybeDates;
     // Per numeric column: the most fractional digits of its cells (the sum is shown with as many).
     std::vector<int> m_decimals;
     // Source rows that hold the filter text, in file order.
