@@ -210,7 +210,8 @@ void StatementViewModel::sortRows() {
     const CsvTable &table = m_source->table();
     const qsizetype column = m_sortColumn;
     const ColumnKind kind = columnKind(int(column));
-    const glance::DateOrder order = kind == ColumnKind::Date ? glance::dateOrderOf(table, column) : glance::DateOrder{};
+    const glance::DateOrder order =
+        kind == ColumnKind::Date ? glance::dateOrderOf(table, column) : glance::DateOrder{};
     // One key per source row; rows without one (empty cells) go last in either direction.
     std::vector<double> values;
     // Texts compare by their case-folded forms, folded once per row rather than per comparison.
